@@ -1,0 +1,22 @@
+#pragma once
+// The console writer shared by the clipper, the rotation and the commands. Texts are written
+// exactly as given, with no line end; a line end is a call of its own.
+
+#include <cstdint>
+#include <cstdio>
+
+// Writes t as it stands.
+void escriure_text(const char* t);
+
+// Writes n in decimal, right-aligned in 11 characters (a minus sign inside the field).
+void escriure_enter(std::int32_t n);
+
+// Writes a line end.
+void escriure_fi_linia();
+
+// Flushes what has been written. Called before every wait (a pause, a console read, an
+// empty key poll) and at every exit, so the trace is prompt and never lost.
+void buidar_consola();
+
+// Sends the console to f from now on (stdout at start). For tests.
+void consola_destinacio(std::FILE* f);

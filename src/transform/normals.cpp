@@ -1,0 +1,2 @@
+#include "transform/normals.h"
+void normalitzar_normal_exterior(escena& /*s*/) {}

@@ -1,0 +1,2 @@
+#include "viewer/ordres.h"
+void ordre_cares(escena& /*s*/) {}

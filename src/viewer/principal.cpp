@@ -1,0 +1,73 @@
+#include "viewer/principal.h"
+
+#include <cstdio>
+
+#include "graphics/finestra.h"
+#include "render/dibuix_cub.h"
+#include "scene/consola.h"
+#include "scene/fallada.h"
+#include "scene/ini_cub.h"
+#include "viewer/ordres.h"
+
+namespace {
+
+struct ordre {
+  unsigned char codi;
+  void (*fer)(escena&);
+};
+
+// The dispatch looks at the code alone: Delete is 46 like '.', so it steps right too.
+constexpr ordre kOrdres[] = {
+    {vk_right, girar_dreta},
+    {vk_left, girar_esquerra},
+    {vk_up, endavant},
+    {vk_down, enradere},
+    {',', moviment_esquerra},
+    {'.', moviment_dreta},
+    {'o', ordre_obrir_tapa},
+    {'e', ordre_cares},
+    {'g', ordre_rotacio},
+};
+
+void executar_ordre(escena& s, unsigned char codi) {
+  for (const ordre& o : kOrdres) {
+    if (o.codi == codi) {
+      o.fer(s);
+      return;
+    }
+  }
+}
+
+void bucle_tecles(escena& s) {
+  // Polls without a pause of its own: the window library waits inside key_hit.
+  while (s.opcio != 'S') {
+    if (!key_hit()) continue;
+    s.opcio = get_key();
+    executar_ordre(s, s.opcio);
+  }
+}
+
+}  // namespace
+
+void principal(escena& s) {
+  valors_inicials(s);
+  std::int32_t x_max = 0, y_max = 0, x_char = 0, y_char = 0;
+  ext_create_graph_window(x_max, y_max, x_char, y_char);  // the sizes are not used
+  ini_cub(s);
+  dibuixar_cub(s, WHITE);
+  bucle_tecles(s);
+}
+
+int executar_cub() {
+  escena s{};
+  try {
+    comprovar_versio();
+    principal(s);
+  } catch (const fallada& f) {
+    buidar_consola();
+    std::fprintf(stderr, "cub: %s\n", f.text);
+    return 1;
+  }
+  buidar_consola();
+  return 0;
+}
