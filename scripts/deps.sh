@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing. Usage: scripts/deps.sh build|test
+set -euo pipefail
+
+paquets=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev)
+if [[ "${1:-build}" == test ]]; then
+  paquets+=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+            xvfb xdotool x11-apps x11-utils imagemagick python3)
+fi
+
+falten=()
+for p in "${paquets[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || falten+=("$p")
+done
+[[ ${#falten[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${falten[*]}"
+sudo_=()
+[[ $(id -u) -ne 0 ]] && sudo_=(sudo)
+"${sudo_[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+"${sudo_[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+  "${falten[@]}" </dev/null
