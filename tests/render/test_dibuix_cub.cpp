@@ -1,0 +1,89 @@
+// Drawing and erasing the cube and the lid.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "graphics/adagraph.h"
+#include "graphics/fake_adagraph.h"
+#include "render/dibuix_cub.h"
+#include "scene/ini_cub.h"
+#include "support/consola_capturada.h"
+
+namespace {
+
+class DibuixCub : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake_reiniciar();
+    CreateGraphWindow(1);
+    valors_inicials(s);
+    ini_cub(s);
+  }
+  escena s{};
+  consola_capturada consola;
+};
+
+std::vector<crida_linia> en_color(const std::vector<crida_linia>& crides, std::int32_t color) {
+  std::vector<crida_linia> r = crides;
+  for (crida_linia& c : r) c.color = color;
+  return r;
+}
+
+TEST_F(DibuixCub, StartPictureIsFacesOneAndThreeInEdgeOrder) {
+  dibuixar_cub(s, WHITE);
+  const std::vector<crida_linia> esperat = {
+      // face 1: edges 1, 2, 3, 4
+      {400, 400, 559, 400, WHITE},
+      {559, 400, 559, 567, WHITE},
+      {559, 567, 400, 567, WHITE},
+      {400, 400, 400, 567, WHITE},
+      // face 3: edges 1, 5, 9, 10; edge 1 again, in the same direction
+      {400, 400, 559, 400, WHITE},
+      {400, 390, 543, 390, WHITE},
+      {400, 400, 400, 390, WHITE},
+      {559, 400, 543, 390, WHITE},
+  };
+  EXPECT_EQ(fake_crides(), esperat);
+}
+
+TEST_F(DibuixCub, EraseRepeatsTheSameCallsInBlackAndLeavesNothing) {
+  dibuixar_cub(s, WHITE);
+  const std::vector<crida_linia> dibuix = fake_crides();
+  fake_oblidar_crides();
+  borrar_cub(s);
+  EXPECT_EQ(fake_crides(), en_color(dibuix, BLACK));
+  const imatge& im = fake_imatge();
+  for (int y = 0; y < kAltPixels; ++y)
+    for (int x = 0; x < kAmplePixels; ++x) ASSERT_EQ(im.pixel[y][x], 0) << x << "," << y;
+}
+
+TEST_F(DibuixCub, NothingIsDrawnFromInsideTheCube) {
+  s.puntvisio = {0.5F, 0.5F, 0.5F};
+  dibuixar_cub(s, WHITE);
+  EXPECT_TRUE(fake_crides().empty());
+}
+
+TEST_F(DibuixCub, ThreeVisibleFacesDrawTwelveSegments) {
+  s.puntvisio = {-3, -3, 5};
+  dibuixar_cub(s, WHITE);
+  EXPECT_EQ(fake_crides().size(), 12U);
+}
+
+TEST_F(DibuixCub, LidEraseUsesTheStoredPointsInItsOrder) {
+  // Before the lid is ever drawn: three segments from (0, 0) to (0, 0).
+  borrar_tapa(s);
+  EXPECT_EQ(fake_crides(), (std::vector<crida_linia>{
+                               {0, 0, 0, 0, BLACK}, {0, 0, 0, 0, BLACK}, {0, 0, 0, 0, BLACK}}));
+  fake_oblidar_crides();
+  s.puntspant2[1] = {1, 2};
+  s.puntspant2[2] = {3, 4};
+  s.puntspant2[3] = {5, 6};
+  s.puntspant2[4] = {7, 8};
+  s.puntvisio = {-50, 3, 9};  // a moved view changes nothing: no new projection
+  borrar_tapa(s);
+  EXPECT_EQ(fake_crides(), (std::vector<crida_linia>{
+                               {1, 2, 3, 4, BLACK}, {1, 2, 5, 6, BLACK}, {3, 4, 7, 8, BLACK}}));
+}
+
+}  // namespace
