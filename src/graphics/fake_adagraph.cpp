@@ -1,5 +1,7 @@
 // The recording fake window library: the same plain functions as the SDL one, for tests.
 
+#include "graphics/fake_adagraph.h"
+
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "graphics/adagraph.h"
-#include "graphics/fake_adagraph.h"
 
 namespace {
 
@@ -67,19 +68,33 @@ void fake_reiniciar() {
   std::memset(e.im.get(), 0, sizeof(imatge));
 }
 
-void fake_premer(std::int32_t codi) { fake_premer_a(codi, 0); }
+void fake_premer(std::int32_t codi) {
+  fake_premer_a(codi, 0);
+}
 
-void fake_premer_a(std::int32_t codi, std::int64_t ms) { estat().tecles.push_back({codi, ms}); }
+void fake_premer_a(std::int32_t codi, std::int64_t ms) {
+  estat().tecles.push_back({codi, ms});
+}
 
-const std::vector<crida_linia>& fake_crides() { return estat().crides; }
+const std::vector<crida_linia>& fake_crides() {
+  return estat().crides;
+}
 
-void fake_oblidar_crides() { estat().crides.clear(); }
+void fake_oblidar_crides() {
+  estat().crides.clear();
+}
 
-const imatge& fake_imatge() { return *estat().im; }
+const imatge& fake_imatge() {
+  return *estat().im;
+}
 
-void fake_fallar(const char* funcio, std::int32_t codi) { estat().falles[funcio] = codi; }
+void fake_fallar(const char* funcio, std::int32_t codi) {
+  estat().falles[funcio] = codi;
+}
 
-void fake_versio(std::int32_t versio) { estat().versio = versio; }
+void fake_versio(std::int32_t versio) {
+  estat().versio = versio;
+}
 
 void fake_mides(std::int32_t ample, std::int32_t alt, std::int32_t font_ample,
                 std::int32_t font_alt) {
@@ -90,13 +105,21 @@ void fake_mides(std::int32_t ample, std::int32_t alt, std::int32_t font_ample,
   e.font_alt = font_alt;
 }
 
-std::int64_t fake_consultes() { return estat().consultes; }
+std::int64_t fake_consultes() {
+  return estat().consultes;
+}
 
-std::int64_t fake_ara_ms() { return estat().ara; }
+std::int64_t fake_ara_ms() {
+  return estat().ara;
+}
 
-void fake_avancar(std::int64_t ms) { estat().ara += ms; }
+void fake_avancar(std::int64_t ms) {
+  estat().ara += ms;
+}
 
-int ag_run(int (*entrada)()) { return entrada(); }
+int ag_run(int (*entrada)()) {
+  return entrada();
+}
 
 std::int32_t CreateGraphWindow(std::int32_t /*mode*/) {
   if (const std::int32_t f = falla("CreateGraphWindow")) return f;
@@ -162,4 +185,6 @@ std::int32_t GetFontHeight() {
   return estat().font_alt;
 }
 
-const char* ag_motiu() { return ""; }
+const char* ag_motiu() {
+  return "";
+}

@@ -7,16 +7,14 @@
 namespace {
 
 constexpr const char* kNoms[] = {
-    "WINDOW_ALREADY_OPEN",   "WINDOW_ALREADY_CLOSED", "CREATE_EVENT_FAILED",
-    "CREATE_THREAD_FAILED",  "WINDOW_NOT_OPEN",       "INVALID_COLOR_VALUE",
-    "INVALID_COORDINATE",    "ERROR_COPYING_TITLE",   "ERROR_COPYING_CMDLINE",
-    "WAIT_FAILED_ERROR",     "SET_TITLE_ERROR",       "FILL_RECT_ERROR",
-    "INVALIDATE_RECT_ERROR", "UPDATE_WINDOW_ERROR",   "SET_PIXEL_ERROR",
-    "SELECT_PEN_ERROR",      "MOVE_TO_ERROR",         "LINE_TO_ERROR",
-    "SELECT_BRUSH_ERROR",    "RECTANGLE_ERROR",       "ELLIPSE_ERROR",
-    "GET_PIXEL_ERROR",       "FLOOD_FILL_ERROR",      "SET_TEXTCOLOR_ERROR",
-    "TEXT_OUT_ERROR",        "INVALID_WINDOW_SIZE",   "GET_POSITION_ERROR",
-    "CLOSE_HANDLE_FAILED",   "THREAD_STATUS_ERROR",
+    "WINDOW_ALREADY_OPEN",   "WINDOW_ALREADY_CLOSED", "CREATE_EVENT_FAILED", "CREATE_THREAD_FAILED",
+    "WINDOW_NOT_OPEN",       "INVALID_COLOR_VALUE",   "INVALID_COORDINATE",  "ERROR_COPYING_TITLE",
+    "ERROR_COPYING_CMDLINE", "WAIT_FAILED_ERROR",     "SET_TITLE_ERROR",     "FILL_RECT_ERROR",
+    "INVALIDATE_RECT_ERROR", "UPDATE_WINDOW_ERROR",   "SET_PIXEL_ERROR",     "SELECT_PEN_ERROR",
+    "MOVE_TO_ERROR",         "LINE_TO_ERROR",         "SELECT_BRUSH_ERROR",  "RECTANGLE_ERROR",
+    "ELLIPSE_ERROR",         "GET_PIXEL_ERROR",       "FLOOD_FILL_ERROR",    "SET_TEXTCOLOR_ERROR",
+    "TEXT_OUT_ERROR",        "INVALID_WINDOW_SIZE",   "GET_POSITION_ERROR",  "CLOSE_HANDLE_FAILED",
+    "THREAD_STATUS_ERROR",
 };
 constexpr int kNombreNoms = sizeof kNoms / sizeof kNoms[0];
 
@@ -66,7 +64,6 @@ unsigned char get_key() {
   return static_cast<unsigned char>(tecla);
 }
 
-void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-               color_type hue) {
+void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, color_type hue) {
   comprovat(DrawLine(x1, y1, x2, y2, hue), "DrawLine");
 }

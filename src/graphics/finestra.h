@@ -22,8 +22,7 @@ bool key_hit();
 unsigned char get_key();
 
 // Draws one segment. Only the clipper calls it.
-void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-               color_type hue);
+void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, color_type hue);
 
 // The library's name for a negative code ("WINDOW_NOT_OPEN", ..., "UNKNOWN_ADAGRAPH_ERROR").
 const char* nom_error(std::int32_t codi);

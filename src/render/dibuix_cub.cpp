@@ -10,7 +10,9 @@ bool es_vertex_de(std::int32_t n, const cara_cub& f) {
   return n == f.p1 || n == f.p2 || n == f.p3 || n == f.p4;
 }
 
-p2d projectar(const escena& s, preal p) { return pantallareal(s, p, s.angle, s.xmax, s.ymax); }
+p2d projectar(const escena& s, preal p) {
+  return pantallareal(s, p, s.angle, s.xmax, s.ymax);
+}
 
 }  // namespace
 
@@ -32,7 +34,9 @@ void dibuixar_cub(const escena& s, color_type color) {
   }
 }
 
-void borrar_cub(const escena& s) { dibuixar_cub(s, BLACK); }
+void borrar_cub(const escena& s) {
+  dibuixar_cub(s, BLACK);
+}
 
 void borrar_tapa(const escena& s) {
   // The stored points, not a new projection: the lid is erased where it was drawn.

@@ -3,15 +3,27 @@
 namespace {
 std::FILE* g_sortida = nullptr;
 
-std::FILE* sortida() { return g_sortida != nullptr ? g_sortida : stdout; }
+std::FILE* sortida() {
+  return g_sortida != nullptr ? g_sortida : stdout;
+}
 }  // namespace
 
-void escriure_text(const char* t) { std::fputs(t, sortida()); }
+void escriure_text(const char* t) {
+  std::fputs(t, sortida());
+}
 
-void escriure_enter(std::int32_t n) { std::fprintf(sortida(), "%11d", static_cast<int>(n)); }
+void escriure_enter(std::int32_t n) {
+  std::fprintf(sortida(), "%11d", static_cast<int>(n));
+}
 
-void escriure_fi_linia() { std::fputc('\n', sortida()); }
+void escriure_fi_linia() {
+  std::fputc('\n', sortida());
+}
 
-void buidar_consola() { std::fflush(sortida()); }
+void buidar_consola() {
+  std::fflush(sortida());
+}
 
-void consola_destinacio(std::FILE* f) { g_sortida = f; }
+void consola_destinacio(std::FILE* f) {
+  g_sortida = f;
+}

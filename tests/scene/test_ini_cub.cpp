@@ -9,7 +9,9 @@
 
 namespace {
 
-preal menys(preal a, preal b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+preal menys(preal a, preal b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 preal creu(preal a, preal b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }

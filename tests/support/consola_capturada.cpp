@@ -2,7 +2,9 @@
 
 #include "scene/consola.h"
 
-consola_capturada::consola_capturada() : f_(std::tmpfile()) { consola_destinacio(f_); }
+consola_capturada::consola_capturada() : f_(std::tmpfile()) {
+  consola_destinacio(f_);
+}
 
 consola_capturada::~consola_capturada() {
   consola_destinacio(nullptr);
