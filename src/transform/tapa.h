@@ -3,7 +3,8 @@
 
 #include "scene/escena.h"
 
-// Turns the lid's free corners by angle_rot about the axis through p with direction u, resets
-// the hinge corners from vertices 5 and 6, projects the four corners into puntspant and
-// puntspant2, and draws the lid's three segments in WHITE.
+// Turns the lid's free corners by angle_rot about the axis through p with direction u (a turn
+// that would carry a corner beyond the single-precision range is left out), resets the hinge
+// corners from vertices 5 and 6, projects the four corners into puntspant and puntspant2, and
+// draws the lid's three segments in WHITE.
 void obrir_tapa(escena& s, preal u, preal p, float angle_rot);

@@ -1,5 +1,182 @@
 #include "viewer/lector.h"
 
-// To be written with the rotation dialogue.
-float llegir_real() { return 0.0F; }
-void lector_origen(std::FILE* /*f*/) {}
+#include <charconv>
+#include <cstdint>
+#include <system_error>
+
+#include "scene/consola.h"
+#include "scene/fallada.h"
+
+namespace {
+
+std::FILE* g_origen = nullptr;
+
+std::FILE* origen() {
+  return g_origen != nullptr ? g_origen : stdin;
+}
+
+bool es_blanc(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool es_digit(int c) {
+  return c >= '0' && c <= '9';
+}
+
+// The number as it is scanned. text holds it with any '+' left out (from_chars takes none);
+// llegit holds everything read, for the failure message.
+struct lexema {
+  char text[kLlargariaMaxima + 1];
+  int mida;
+  char llegit[64];
+  int mida_llegit;
+  bool tallat;  // more was read than llegit holds
+  // Where the first significant digit lies: its power of ten, before the exponent.
+  std::int64_t potencia;
+  bool digit_significatiu;
+  std::int64_t exponent;  // saturated, so a long run of exponent digits cannot overflow
+};
+
+constexpr int kMidaLlegit = static_cast<int>(sizeof lexema::llegit) - 1;
+
+void recordar(lexema& l, int c) {
+  if (l.mida_llegit == kMidaLlegit) {
+    l.tallat = true;
+    return;
+  }
+  l.llegit[l.mida_llegit++] = static_cast<char>(c);
+  l.llegit[l.mida_llegit] = '\0';
+}
+
+// What was read, with the bytes that would garble a terminal shown as \xNN.
+const char* mostrar(const lexema& l, char (&sortida)[4 * sizeof lexema::llegit]) {
+  int n = 0;
+  for (int i = 0; i < l.mida_llegit; ++i) {
+    const auto c = static_cast<unsigned char>(l.llegit[i]);
+    if (c >= 32 && c < 127 && c != '"' && c != '\\') {
+      sortida[n++] = static_cast<char>(c);
+    } else {
+      std::snprintf(sortida + n, 5, "\\x%02X", c);
+      n += 4;
+    }
+  }
+  sortida[n] = '\0';
+  return sortida;
+}
+
+[[noreturn]] void fallar_lexema(const char* motiu, const lexema& l) {
+  char text[4 * sizeof lexema::llegit];
+  fallar("%s: read \"%s%s\"", motiu, mostrar(l, text), l.tallat ? "..." : "");
+}
+
+// A character that cannot go on the number: the rest of the word goes into the message, since
+// the program ends anyway.
+[[noreturn]] void fallar_mal_format(lexema& l, int c) {
+  while (c != EOF && !es_blanc(c) && !l.tallat) {
+    recordar(l, c);
+    if (!l.tallat) c = std::fgetc(origen());
+  }
+  fallar_lexema("malformed real number at the console", l);
+}
+
+void afegir(lexema& l, int c) {
+  recordar(l, c);
+  if (c == '+') return;
+  if (l.mida == kLlargariaMaxima) {
+    static_assert(kLlargariaMaxima == 1000, "the message names the limit");
+    fallar_lexema("real number at the console longer than 1000 characters", l);
+  }
+  l.text[l.mida++] = static_cast<char>(c);
+}
+
+// One run of digits; fraccio tells whether it follows the point. Returns the character after.
+int llegir_digits(lexema& l, int c, bool fraccio, int& quants) {
+  quants = 0;
+  while (es_digit(c)) {
+    if (!l.digit_significatiu) {
+      if (fraccio) --l.potencia;  // each digit after the point is one power of ten lower
+      l.digit_significatiu = c != '0';
+    } else if (!fraccio) {
+      ++l.potencia;  // each further digit before the point raises the first one
+    }
+    afegir(l, c);
+    ++quants;
+    c = std::fgetc(origen());
+  }
+  return c;
+}
+
+int llegir_exponent(lexema& l, int c) {
+  afegir(l, c);  // the E or e
+  c = std::fgetc(origen());
+  bool negatiu = false;
+  if (c == '+' || c == '-') {
+    negatiu = c == '-';
+    afegir(l, c);
+    c = std::fgetc(origen());
+  }
+  if (!es_digit(c)) fallar_mal_format(l, c);
+  std::int64_t valor = 0;
+  while (es_digit(c)) {
+    if (valor < 1000000000) valor = valor * 10 + (c - '0');
+    afegir(l, c);
+    c = std::fgetc(origen());
+  }
+  l.exponent = negatiu ? -valor : valor;
+  return c;
+}
+
+// Scans sign, mantissa and exponent; returns the first character after the number.
+int escanejar(lexema& l) {
+  int c = std::fgetc(origen());
+  while (es_blanc(c)) c = std::fgetc(origen());
+  if (c == EOF) fallar("end of the console input: a real number was expected");
+  if (c == '+' || c == '-') {
+    afegir(l, c);
+    c = std::fgetc(origen());
+  }
+  int enters = 0, decimals = 0;
+  c = llegir_digits(l, c, false, enters);
+  if (c == '.') {
+    afegir(l, c);
+    c = llegir_digits(l, std::fgetc(origen()), true, decimals);
+  }
+  if (enters == 0 && decimals == 0) fallar_mal_format(l, c);
+  if (c == 'e' || c == 'E') c = llegir_exponent(l, c);
+  return c;
+}
+
+// from_chars reports both overflow and a result that rounds to zero as out of range; only the
+// first lies beyond the single-precision range. The first significant digit's power of ten
+// tells them apart: both limits lie far from 10^0.
+bool massa_petit(const lexema& l) {
+  return l.potencia + l.exponent < 0;
+}
+
+}  // namespace
+
+float llegir_real() {
+  buidar_consola();  // the prompt must be out before the read waits
+  lexema l{};
+  const int seguent = escanejar(l);
+  // The rest of the line stays for the next read.
+  if (seguent != EOF) std::ungetc(seguent, origen());
+
+  float valor = 0.0F;
+  const auto [fi, error] = std::from_chars(l.text, l.text + l.mida, valor);
+  if (error == std::errc::result_out_of_range && massa_petit(l)) {
+    return l.text[0] == '-' ? -0.0F : 0.0F;
+  }
+  if (error == std::errc::result_out_of_range) {
+    fallar_lexema("real number out of the single-precision range at the console", l);
+  }
+  // The scan admits only what from_chars takes whole; anything else would be a slip of ours.
+  if (error != std::errc() || fi != l.text + l.mida) {
+    fallar_lexema("malformed real number at the console", l);
+  }
+  return valor;
+}
+
+void lector_origen(std::FILE* f) {
+  g_origen = f;
+}

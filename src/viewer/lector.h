@@ -4,10 +4,16 @@
 #include <cstdio>
 
 // Reads one real number from the console input: blanks and line ends skipped, an optional sign,
-// digits with an optional point (or a point and digits), an optional exponent. Stops right after
-// the number. A text that is no number, a number outside the single-precision range, or the end
-// of the input is a failure (fallada).
+// digits with an optional point and further digits (or a point and digits), an optional
+// exponent (E or e, an optional sign, digits). Stops right after the number, leaving the rest
+// of the line for the next read. The value is the nearest Float; one too small for a Float
+// reads as zero of its sign. A text that is no number, a number beyond the single-precision
+// range, a number of more than kLlargariaMaxima characters, or the end of the input is a
+// failure (fallada) naming what was read.
 float llegir_real();
 
-// Reads from f from now on (stdin at start). For tests.
+// The longest number the reader takes, in characters.
+inline constexpr int kLlargariaMaxima = 1000;
+
+// Reads from f from now on (stdin at start, and again after nullptr). For tests.
 void lector_origen(std::FILE* f);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "graphics/adagraph.h"
@@ -64,10 +65,15 @@ TEST_F(DibuixCub, NothingIsDrawnFromInsideTheCube) {
   EXPECT_TRUE(fake_crides().empty());
 }
 
-TEST_F(DibuixCub, ThreeVisibleFacesDrawTwelveSegments) {
+TEST_F(DibuixCub, ThreeVisibleFacesHandTwelveSegmentsToTheClipper) {
   s.puntvisio = {-3, -3, 5};
   dibuixar_cub(s, WHITE);
-  EXPECT_EQ(fake_crides().size(), 12U);
+  const std::string traca = consola.text();
+  std::size_t n = 0;
+  for (std::size_t i = traca.find("CHIVATO"); i != std::string::npos;
+       i = traca.find("CHIVATO", i + 1))
+    ++n;
+  EXPECT_EQ(n, 12U);
 }
 
 TEST_F(DibuixCub, LidEraseUsesTheStoredPointsInItsOrder) {

@@ -1,0 +1,79 @@
+// Case "3": both end points outside. What can be visible is the piece of the segment's line
+// inside the window, between two crossings on the border.
+
+#include "clip/posicio_talls.h"
+#include "clip/retall.h"
+#include "clip/talls.h"
+#include "graphics/finestra.h"
+#include "scene/consola.h"
+
+namespace {
+
+void escriure_linia(const char* text) {
+  escriure_text(text);
+  escriure_fi_linia();
+}
+
+// The pair rules' labels by row (i, j), i < j.
+const char* etiqueta_parella(int i, int j) {
+  static constexpr const char* kEtiquetes[4][4] = {
+      {nullptr, "3.4", "3.5", "3.6"},
+      {nullptr, nullptr, "3.7", "3.8"},
+      {nullptr, nullptr, nullptr, "3.9"},
+      {nullptr, nullptr, nullptr, nullptr},
+  };
+  return kEtiquetes[i - 1][j - 1];
+}
+
+// A pair rule: its label, then the piece between crossings i and j.
+void dibuixar_parella(const retall& r, int i, int j) {
+  escriure_linia(etiqueta_parella(i, j));
+  const p2d p = punt_tall(r, i);
+  const p2d q = punt_tall(r, j);
+  draw_line(p.x2d, p.y2d, q.x2d, q.y2d, r.color);
+}
+
+void dibuixar_parella_comptada(const retall& r) {
+  for (int i = 1; i <= 4; ++i) {
+    for (int j = i + 1; j <= 4; ++j) {
+      if (r.dins[i] && r.dins[j]) {
+        dibuixar_parella(r, i, j);
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void cas_fora(retall& r) {
+  escriure_linia("3");
+  if (rebutjat(r)) {
+    escriure_linia("3.1");
+    return;
+  }
+  if (r.a.x2d == r.b.x2d) {
+    escriure_linia("3.2");
+    draw_line(r.a.x2d, 0, r.a.x2d, r.ymax, r.color);
+    return;
+  }
+  if (r.a.y2d == r.b.y2d) {
+    escriure_linia("3.3");
+    draw_line(0, r.a.y2d, r.xmax, r.a.y2d, r.color);
+    return;
+  }
+  preparar_talls(r, false);
+  comptar_talls(r, true);
+  // A crossing counted by the strict test lies, exactly, inside an edge, and a line meets the
+  // border inside its edges at two points at most: three or four never count, so the group
+  // rules of this case are never reached.
+  if (r.ndintrepixels == 2) {
+    dibuixar_parella_comptada(r);
+    return;
+  }
+  // Mended: the strict test drops an end of the visible piece that lies at a corner or was
+  // rounded onto one. The pair of crossings that exactly bound the piece draws it, under that
+  // pair's label ("3.4" to "3.9"); a line that misses the window still draws nothing.
+  int i = 0, j = 0;
+  if (parella_del_tros(r, i, j)) dibuixar_parella(r, i, j);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Exact answers about the crossings, from their rounded values and the sign of what the
+// rounding dropped: which truly lie on the border, in what order the segment meets them, and
+// where it leaves the window.
+
+#include <cstdint>
+
+#include "clip/retall.h"
+
+// The sign of (exact crossing k - v).
+int comparar_tall(const retall& r, int k, std::int32_t v);
+
+// Crossing k, exactly, lies on the closed edge.
+bool sobre_vora(const retall& r, int k);
+
+// The sign of (t_i - t_j), where t is the position along the segment from a (0) to b (1).
+int ordre_talls(const retall& r, int i, int j);
+
+// The crossing on the border that lies farthest along from P, the inside end point (a when
+// p_es_a, else b): where the segment leaves the window. 0 when none lies on the border.
+int tall_sortida(const retall& r, bool p_es_a);
+
+// Crossing k lies on the border at the same point as crossing sortida.
+bool es_sortida(const retall& r, int k, int sortida);
+
+// The first row (i, j), i < j, of two crossings that lie on the border at two different points:
+// the two ends of the line's piece inside the window; failing that, two at the same point (the
+// line touches a corner). False when the line misses the window.
+bool parella_del_tros(const retall& r, int& i, int& j);

@@ -1,0 +1,26 @@
+#pragma once
+// The crossings of the segment's line with the window's edge lines, the coordinate guard that
+// decides how wide their arithmetic must be, and the count of those that land on the border.
+
+#include <cstdint>
+
+#include "clip/retall.h"
+
+// The coordinate guard: true when a difference, product, quotient or sum of the crossing
+// formulas, or (with amb_e) a product e of a crossing on the border, would leave the 32-bit
+// range for these two end points.
+bool guarda_desborda(p2d a, p2d b, std::int32_t xmax, std::int32_t ymax, bool amb_e);
+
+// Tests the guard, writes "OVERFLOW" when it trips, and fills in the four crossings: in 32-bit
+// arithmetic when it holds, in 64-bit otherwise. The segment is neither vertical nor horizontal.
+void preparar_talls(retall& r, bool amb_e);
+
+// Sets the flags and ndintrepixels: the strict test counts only crossings inside an edge, the
+// inclusive one also those at its ends.
+void comptar_talls(retall& r, bool estricte);
+
+// The point of crossing k on the screen.
+p2d punt_tall(const retall& r, int k);
+
+// The largest value of crossing k on the border: xmax for top and bottom, ymax for the sides.
+std::int32_t limit_tall(const retall& r, int k);

@@ -1,0 +1,98 @@
+// The window library's plain functions, called on the system's thread. The window itself lives
+// on the main thread (sdl_finestra.cpp); these only share the picture and the key queue.
+
+#include <chrono>
+#include <cstring>
+
+#include "graphics/adagraph.h"
+#include "graphics/sdl_estat.h"
+
+namespace {
+
+constexpr std::int32_t kWindowAlreadyOpen = -1;
+constexpr std::int32_t kWindowNotOpen = -5;
+constexpr std::int32_t kInvalidColorValue = -6;
+
+// The reason of the last failure, read by the system's thread after the failing call.
+char g_motiu[256];
+
+// KeyHit's wait for a press when none is queued: long enough that a loop polling it idles,
+// short enough that a caller that polls between other work is not held up.
+constexpr std::chrono::milliseconds kEsperaTecla{10};
+
+// A failure of this library itself: no platform reason goes with it.
+std::int32_t fallada_propia(std::int32_t codi) {
+  g_motiu[0] = '\0';
+  return codi;
+}
+
+}  // namespace
+
+estat_finestra& finestra_sdl() {
+  static estat_finestra e;
+  return e;
+}
+
+std::int32_t CreateGraphWindow(std::int32_t /*mode*/) {
+  estat_finestra& e = finestra_sdl();
+  std::unique_lock<std::mutex> l(e.m);
+  if (e.demanada) return e.oberta ? fallada_propia(kWindowAlreadyOpen) : e.resultat;
+  e.demanada = true;
+  e.cv.notify_all();
+  e.cv.wait(l, [&e] { return e.contestada; });
+  static_assert(sizeof g_motiu == sizeof e.motiu);
+  if (e.resultat < 0) std::memcpy(g_motiu, e.motiu, sizeof g_motiu);
+  return e.resultat;
+}
+
+std::int32_t GetDLLVersion() {
+  return 5;
+}
+
+std::int32_t KeyHit() {
+  estat_finestra& e = finestra_sdl();
+  if (!e.oberta) return fallada_propia(kWindowNotOpen);
+  return cua_esperar(e.cua, kEsperaTecla) ? 1 : 0;
+}
+
+std::int32_t GetKey() {
+  estat_finestra& e = finestra_sdl();
+  if (!e.oberta) return fallada_propia(kWindowNotOpen);
+  return cua_treure(e.cua);
+}
+
+std::int32_t DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                      std::int32_t color) {
+  estat_finestra& e = finestra_sdl();
+  if (!e.oberta) return fallada_propia(kWindowNotOpen);
+  if (color < 0 || color > 15) return fallada_propia(kInvalidColorValue);
+  bool avisar = false;
+  {
+    std::lock_guard<std::mutex> l(e.m_imatge);
+    rasteritzar(e.im, x1, y1, x2, y2, static_cast<std::uint8_t>(color));
+    avisar = !e.bruta;  // one wake-up per batch: the window thread shows all of it at once
+    e.bruta = true;
+  }
+  if (avisar) despertar_finestra();
+  return 0;
+}
+
+// The picture's size, whatever size the window has been given: the system draws into it.
+std::int32_t GetWindowWidth() {
+  return finestra_sdl().oberta ? kAmplePixels : fallada_propia(kWindowNotOpen);
+}
+std::int32_t GetWindowHeight() {
+  return finestra_sdl().oberta ? kAltPixels : fallada_propia(kWindowNotOpen);
+}
+
+// No text is drawn in the window; these are the cell of the classic 8 x 16 console font.
+std::int32_t GetFontWidth() {
+  return finestra_sdl().oberta ? 8 : fallada_propia(kWindowNotOpen);
+}
+std::int32_t GetFontHeight() {
+  return finestra_sdl().oberta ? 16 : fallada_propia(kWindowNotOpen);
+}
+
+const char* ag_motiu() {
+  return g_motiu;
+}

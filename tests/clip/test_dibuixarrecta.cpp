@@ -1,0 +1,212 @@
+// The clipper's traces and drawings: the described examples, every label's place, the mended
+// roads and the coordinate guard.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "clip/dibuixarrecta.h"
+#include "graphics/adagraph.h"
+#include "graphics/fake_adagraph.h"
+#include "scene/fallada.h"
+#include "scene/ini_cub.h"
+#include "support/consola_capturada.h"
+
+namespace {
+
+constexpr std::int32_t kMin = -2147483647 - 1;
+constexpr std::int32_t kMax = 2147483647;
+
+// A segment, the trace after its three header lines with a '|' where each draw_line call
+// comes, and the calls (all in WHITE).
+struct cas {
+  p2d a;
+  p2d b;
+  const char* traca;
+  std::vector<crida_linia> crides;
+};
+
+crida_linia linia(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+  return {x1, y1, x2, y2, WHITE};
+}
+
+std::string capcalera(p2d a, p2d b) {
+  char text[200];
+  std::snprintf(text, sizeof text, "CHIVATO\n%11dPuntA :( %11d , %11d )\n%11dPuntB :( %11d , %11d )\n",
+                -1, a.x2d, a.y2d, -1, b.x2d, b.y2d);
+  return text;
+}
+
+std::string sense_marques(const char* traca) {
+  std::string t = traca;
+  std::erase(t, '|');
+  return t;
+}
+
+class Dibuixarrecta : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake_reiniciar();
+    CreateGraphWindow(1);
+    valors_inicials(s_);
+  }
+
+  // The trace after the header; checks the header on the way.
+  std::string dibuixar(p2d a, p2d b) {
+    consola_.buidar();
+    dibuixarrecta(s_, a, b, WHITE);
+    const std::string t = consola_.text();
+    const std::string cap = capcalera(a, b);
+    EXPECT_EQ(t.substr(0, cap.size()), cap);
+    return t.size() >= cap.size() ? t.substr(cap.size()) : t;
+  }
+
+  // The whole trace, calls included; then, with the first draw_line failing, the trace must
+  // stop exactly at the first '|': which labels come before and which after their piece.
+  void comprovar(const cas& c) {
+    SCOPED_TRACE(testing::Message() << "(" << c.a.x2d << ", " << c.a.y2d << ")-(" << c.b.x2d
+                                    << ", " << c.b.y2d << ")");
+    fake_oblidar_crides();
+    EXPECT_EQ(dibuixar(c.a, c.b), sense_marques(c.traca));
+    EXPECT_EQ(fake_crides(), c.crides);
+
+    const std::string traca = c.traca;
+    const std::size_t marca = traca.find('|');
+    if (marca == std::string::npos) return;
+    fake_fallar("DrawLine", -18);
+    consola_.buidar();
+    EXPECT_THROW(dibuixarrecta(s_, c.a, c.b, WHITE), fallada);
+    EXPECT_EQ(consola_.text(), capcalera(c.a, c.b) + traca.substr(0, marca));
+  }
+
+  escena s_{};
+  consola_capturada consola_;
+};
+
+TEST_F(Dibuixarrecta, TheHeaderNamesBothEndPoints) {
+  consola_.buidar();
+  dibuixarrecta(s_, {400, 300}, {-100, -100}, WHITE);
+  EXPECT_TRUE(consola_.text().starts_with(
+      "CHIVATO\n"
+      "         -1PuntA :(         400 ,         300 )\n"
+      "         -1PuntB :(        -100 ,        -100 )\n4\n"))
+      << consola_.text();
+}
+
+TEST_F(Dibuixarrecta, TheDescribedExamples) {
+  const cas casos[] = {
+      {{400, 300}, {400, 300}, "|2\n", {linia(400, 300, 400, 300)}},
+      {{100, 100}, {300, 400}, "|2\n", {linia(100, 100, 300, 400)}},
+      {{0, 0}, {800, 600}, "|2\n", {linia(0, 0, 800, 600)}},
+      {{-10, 5}, {-20, 700}, "1\n3\n3.1\n", {}},
+      {{300, -20}, {300, 700}, "3\n3.2\n|", {linia(300, 0, 300, 600)}},
+      {{-100, 300}, {900, 300}, "3\n3.3\n|", {linia(0, 300, 800, 300)}},
+      {{-50, 200}, {300, -100}, "3\n3.5\n|", {linia(183, 0, 0, 158)}},
+      {{-100, -100}, {1000, 700}, "3\n3.6\n|", {linia(37, 0, 800, 554)}},
+      {{100, 700}, {900, 100}, "3\n3.8\n|", {linia(233, 600, 800, 175)}},
+      {{400, 300}, {900, 100}, "4\npart2:          2\n4.16\n|", {linia(400, 300, 800, 140)}},
+      {{400, 300}, {-100, -100}, "4\npart2:          2\n|4.6\n", {linia(400, 300, 25, 0)}},
+      {{-100, -100}, {400, 300}, "PART3\npart3:          2\n|", {linia(400, 300, 25, 0)}},
+      {{400, 300}, {400, -50}, "4\n|4.1\n", {linia(400, 300, 400, 0)}},
+      {{400, 300}, {1200, 300}, "4\n4.5\n|", {linia(400, 300, 800, 300)}},
+      {{400, 900}, {400, 300}, "PART3\n|", {linia(400, 300, 400, 600)}},
+      {{400, 100}, {-400, -100}, "4\npart2:          3\n4.22\n|", {linia(400, 100, 0, 0)}},
+      {{-400, -100}, {400, 100}, "PART3\npart3:          3\n|", {linia(400, 100, 0, 0)}},
+      {{400, 300},
+       {-100, -75},
+       "4\npart2:          4\n4.20\n|4.22\n|",
+       {linia(400, 300, 0, 0), linia(400, 300, 0, 0)}},
+  };
+  for (const cas& c : casos) comprovar(c);
+}
+
+// One segment for each label not in the examples above, in its place before or after the
+// piece.
+TEST_F(Dibuixarrecta, EveryLabelInItsPlace) {
+  const cas casos[] = {
+      {{100, -10}, {200, 610}, "3\n3.4\n|", {linia(101, 0, 198, 600)}},
+      {{-10, 500}, {100, 700}, "3\n3.7\n|", {linia(45, 600, 0, 518)}},
+      {{-100, 100}, {900, 200}, "3\n3.9\n|", {linia(0, 110, 800, 190)}},
+      {{400, 300}, {400, 700}, "4\n|4.2\n", {linia(400, 300, 400, 600)}},
+      {{400, 300}, {-5, 300}, "4\n|4.3\n", {linia(400, 300, 0, 300)}},
+      {{400, 300}, {450, 900}, "4\npart2:          2\n|4.7\n", {linia(400, 300, 425, 600)}},
+      {{30, 20}, {80, -30}, "4\npart2:          2\n|4.7\n", {linia(30, 20, 50, 0)}},
+      {{30, 20}, {-20, 70}, "4\npart2:          2\n4.8\n|", {linia(30, 20, 0, 50)}},
+      {{770, 20}, {740, -10}, "4\npart2:          2\n4.9\n|", {linia(770, 20, 750, 0)}},
+      {{770, 20}, {810, 60}, "4\npart2:          2\n4.10\n|", {linia(770, 20, 800, 50)}},
+      {{20, 570}, {60, 610}, "4\npart2:          2\n4.11\n|", {linia(20, 570, 50, 600)}},
+      {{20, 570}, {-10, 540}, "4\npart2:          2\n4.12\n|", {linia(20, 570, 0, 550)}},
+      {{770, 580}, {730, 620}, "4\npart2:          2\n4.13\n|", {linia(770, 580, 750, 600)}},
+      {{770, 580}, {810, 540}, "4\npart2:          2\n4.14\n|", {linia(770, 580, 800, 550)}},
+      {{400, 300}, {-100, 500}, "4\npart2:          2\n4.15\n|", {linia(400, 300, 0, 460)}},
+      {{100, 200}, {-50, -100}, "4\npart2:          3\n4.20\n|", {linia(100, 200, 0, 0)}},
+      {{100, 200}, {400, 800}, "4\npart2:          3\n4.21\n|", {linia(100, 200, 300, 600)}},
+      {{400, 200}, {1000, 500}, "4\npart2:          3\n4.23\n|", {linia(400, 200, 800, 400)}},
+      {{400, 300}, {400, 300}, "|2\n", {linia(400, 300, 400, 300)}},
+  };
+  for (const cas& c : casos) comprovar(c);
+}
+
+// The roads where the described rules drew the wrong thing, each with what it now draws and
+// the label of the rule that drew.
+TEST_F(Dibuixarrecta, TheMendedRoads) {
+  const cas casos[] = {
+      // The guard no longer trips at 1000 pixels: the true crossings draw the visible piece.
+      {{1064, 556}, {515, 506}, "PART3\npart3:          2\n|", {linia(515, 506, 800, 532)}},
+      // e would take a crossing behind P: the top crossing's x rounds onto P's.
+      {{400, 300}, {401, 700}, "4\npart2:          2\n|4.7\n", {linia(400, 300, 400, 600)}},
+      {{-101, 249}, {34, 599}, "PART3\npart3:          2\n|", {linia(34, 599, 0, 510)}},
+      // e would take P itself, where the edge leaves from the border.
+      {{123, 0}, {781, 1537}, "4\npart2:          2\n|4.7\n", {linia(123, 0, 379, 600)}},
+      {{0, 46}, {1598, 279}, "4\npart2:          2\n4.16\n|", {linia(0, 46, 800, 162)}},
+      // No group rule applies: a crossing rounded onto the corner (800, 0), or a true corner
+      // other than (0, 0). The pair of the visible piece's ends draws it.
+      {{783, 619}, {786, 514}, "PART3\npart3:          3\n|", {linia(786, 514, 783, 600)}},
+      {{400, 200}, {1200, -200}, "4\npart2:          3\n|4.7\n", {linia(400, 200, 800, 0)}},
+      // Both ends outside and the strict count drops the corners.
+      {{-100, -100}, {900, 900}, "3\n3.4\n|", {linia(0, 0, 600, 600)}},
+      {{-100, -75}, {900, 675}, "3\n3.4\n|", {linia(0, 0, 800, 600)}},
+      {{-100, 100}, {100, -100}, "3\n3.5\n|", {linia(0, 0, 0, 0)}},
+      // The rule "4.33" went to the far end of the diagonal, behind P: only "4.26" draws.
+      {{400, 300}, {1200, -300}, "4\npart2:          4\n4.26\n|", {linia(400, 300, 800, 0)}},
+  };
+  for (const cas& c : casos) comprovar(c);
+}
+
+// The guard trips only where 32 bits would not hold the crossing formulas or e; then the
+// crossings and e are worked out in 64 bits and the rules go on with the true values.
+TEST_F(Dibuixarrecta, TheCoordinateGuard) {
+  const cas casos[] = {
+      // e for the left crossing: 400 * 5368709 fits 32 bits, 400 * 5368710 does not.
+      {{400, 300}, {5368709, 301}, "4\npart2:          2\n4.16\n|", {linia(400, 300, 800, 300)}},
+      {{400, 300},
+       {5368710, 301},
+       "4\nOVERFLOWpart2:          2\n4.16\n|",
+       {linia(400, 300, 800, 300)}},
+      // The top crossing's product: 300 * 7158278 fits, 300 * 7158279 does not.
+      {{-1, 300}, {7158277, 301}, "3\n3.9\n|", {linia(0, 300, 800, 300)}},
+      {{-1, 300}, {7158278, 301}, "3\nOVERFLOW3.9\n|", {linia(0, 300, 800, 300)}},
+      {{280, 23},
+       {1279722405, -1395925715},
+       "4\nOVERFLOWpart2:          2\n|4.7\n",
+       {linia(280, 23, 301, 0)}},
+      // The whole 32-bit range: the product needs more than 63 bits.
+      {{kMin, kMin}, {kMax, kMax}, "3\nOVERFLOW3.4\n|", {linia(0, 0, 600, 600)}},
+      {{kMin, 0}, {kMax, 1}, "3\nOVERFLOW3.9\n|", {linia(0, 0, 800, 0)}},
+      {{kMax, kMin}, {kMin, kMax}, "3\nOVERFLOW", {}},
+      {{400, 300}, {kMin, kMax}, "4\nOVERFLOWpart2:          2\n|4.7\n", {linia(400, 300, 100, 600)}},
+  };
+  for (const cas& c : casos) comprovar(c);
+}
+
+TEST_F(Dibuixarrecta, TheColourReachesEveryPiece) {
+  for (const color_type color : {BLACK, YELLOW, WHITE}) {
+    fake_oblidar_crides();
+    dibuixarrecta(s_, {400, 300}, {-100, -75}, color);
+    ASSERT_EQ(fake_crides().size(), 2U);
+    for (const crida_linia& c : fake_crides()) EXPECT_EQ(c.color, color);
+  }
+}
+
+}  // namespace

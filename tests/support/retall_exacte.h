@@ -1,0 +1,28 @@
+#pragma once
+// An exact clip of a screen segment to the closed window, and the property the clipper's
+// drawing must have against it. Shared by the clipper's property test and its fuzzer.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graphics/fake_adagraph.h"
+#include "scene/escena.h"
+
+// The piece of a segment inside 0..xmax by 0..ymax, worked out exactly (Liang-Barsky with
+// rational parameters) and then given in double precision.
+struct tros_visible {
+  bool buit;        // the segment misses the window
+  double x0, y0;    // the end nearer a
+  double x1, y1;    // the end nearer b
+  double llargada;  // 0 for a single point
+};
+
+tros_visible retall_exacte(p2d a, p2d b, std::int32_t xmax, std::int32_t ymax);
+
+// Checks what was drawn for the segment a-b: every piece lies inside the window and within one
+// pixel of the visible piece; together the pieces cover the visible piece but for up to one
+// pixel at each end (a visible piece shorter than two pixels may be left out); a segment that
+// misses the window draws nothing. Empty when all holds, else what failed.
+std::string comprovar_retall(p2d a, p2d b, const std::vector<crida_linia>& dibuix,
+                             std::int32_t xmax, std::int32_t ymax);

@@ -1,0 +1,208 @@
+// The console reader: the syntax of a real number, its rounding, what it leaves unread and how
+// it fails.
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "scene/fallada.h"
+#include "viewer/lector.h"
+
+namespace {
+
+// The console input holds the given text for as long as it lives.
+class entrada {
+ public:
+  explicit entrada(const std::string& text) : f_(std::tmpfile()) {
+    std::fwrite(text.data(), 1, text.size(), f_);
+    std::rewind(f_);
+    lector_origen(f_);
+  }
+  ~entrada() {
+    lector_origen(nullptr);
+    std::fclose(f_);
+  }
+  entrada(const entrada&) = delete;
+  entrada& operator=(const entrada&) = delete;
+
+  // What no read has taken yet.
+  std::string resta() {
+    std::string r;
+    for (int c = std::fgetc(f_); c != EOF; c = std::fgetc(f_)) r += static_cast<char>(c);
+    return r;
+  }
+
+ private:
+  std::FILE* f_;
+};
+
+std::uint32_t bits(float f) {
+  std::uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
+// The failure text of a read that must fail.
+std::string fallada_de(const std::string& text) {
+  entrada e(text);
+  try {
+    const float v = llegir_real();
+    ADD_FAILURE() << "read " << v << " from \"" << text << "\"";
+  } catch (const fallada& f) {
+    return f.text;
+  }
+  return "";
+}
+
+TEST(Lector, ReadsEveryFormOfTheSyntax) {
+  struct cas {
+    const char* text;
+    float valor;
+    const char* resta;  // left for the next read
+  };
+  const cas casos[] = {
+      {"5", 5.0F, ""},
+      {"  \n\t\r\n 0.1\n", 0.1F, "\n"},
+      {"-2.5e3 ", -2500.0F, " "},
+      {"+.5", 0.5F, ""},
+      {"-.25", -0.25F, ""},
+      {"5.", 5.0F, ""},
+      {"1E2", 100.0F, ""},
+      {"1e+2", 100.0F, ""},
+      {"12.5e-1", 1.25F, ""},
+      {"007", 7.0F, ""},
+      {"0,5", 0.0F, ",5"},  // a comma is not a point
+      {"12abc", 12.0F, "abc"},
+      {"1e5x", 1e5F, "x"},
+      {"5.x", 5.0F, "x"},
+      {"3-4", 3.0F, "-4"},
+      {"1.5.5", 1.5F, ".5"},
+      {"1 2\n", 1.0F, " 2\n"},
+      {"3.4028235e38", FLT_MAX, ""},
+      {"-3.4028235e38", -FLT_MAX, ""},
+      {"1e0000000000000000000005", 1e5F, ""},
+  };
+  for (const cas& c : casos) {
+    SCOPED_TRACE(c.text);
+    entrada e(c.text);
+    EXPECT_EQ(bits(llegir_real()), bits(c.valor));
+    EXPECT_EQ(e.resta(), c.resta);
+  }
+}
+
+TEST(Lector, SuccessiveReadsTakeOneNumberEach) {
+  entrada e("1 2\n\n  -3.5e1\t+4\n");
+  const float esperat[] = {1.0F, 2.0F, -35.0F, 4.0F};
+  for (float v : esperat) EXPECT_EQ(llegir_real(), v);
+  EXPECT_EQ(e.resta(), "\n");
+}
+
+TEST(Lector, RoundsToTheNearestFloat) {
+  // Cases where rounding through double, or a sloppy digit loop, gives the neighbour; the C
+  // library's strtof is correctly rounded and serves as the reference.
+  const char* casos[] = {
+      "7.038531e-26",
+      "1.00000005960464477539062500001",  // just above the half-way point after 1
+      "1.000000059604644775390625",       // exactly half-way: to even, so 1
+      "0.1",
+      "3.1415927",
+      "1.17549435e-38",  // FLT_MIN
+      "1e-40",           // subnormal
+      "1.4e-45",         // the smallest subnormal
+      "8.589973e9",
+      "340282346638528859811704183484516925440",
+  };
+  for (const char* t : casos) {
+    SCOPED_TRACE(t);
+    entrada e(t);
+    EXPECT_EQ(bits(llegir_real()), bits(std::strtof(t, nullptr)));
+  }
+}
+
+TEST(Lector, ANumberTooSmallForAFloatReadsAsZeroOfItsSign) {
+  struct cas {
+    const char* text;
+    float valor;
+  };
+  const cas casos[] = {
+      {"1e-50", 0.0F},
+      {"-1e-50", -0.0F},
+      {"7e-46", 0.0F},
+      {"0.0000000000000000000000000000000000000000000000001", 0.0F},
+      {"1e-99999999999999999999", 0.0F},
+      {"-0", -0.0F},
+      {"0e999999", 0.0F},
+  };
+  for (const cas& c : casos) {
+    SCOPED_TRACE(c.text);
+    entrada e(c.text);
+    EXPECT_EQ(bits(llegir_real()), bits(c.valor));
+  }
+}
+
+TEST(Lector, AcceptsALongNumberUpToTheLimit) {
+  // Many digits still round correctly; one character more than the limit is a failure.
+  const std::string llarg = "0." + std::string(kLlargariaMaxima - 8, '0') + "1e1000";
+  ASSERT_EQ(llarg.size(), static_cast<std::size_t>(kLlargariaMaxima));
+  {
+    entrada e(llarg);
+    EXPECT_EQ(bits(llegir_real()), bits(std::strtof(llarg.c_str(), nullptr)));
+  }
+  const std::string uns = std::string(kLlargariaMaxima - 5, '1') + "e-997";
+  {
+    entrada e(uns);
+    EXPECT_EQ(bits(llegir_real()), bits(std::strtof(uns.c_str(), nullptr)));
+  }
+  const std::string massa = std::string(kLlargariaMaxima + 1, '1');
+  EXPECT_NE(fallada_de(massa).find("longer than 1000 characters"), std::string::npos);
+}
+
+TEST(Lector, FailuresNameTheFailureAndWhatWasRead) {
+  struct cas {
+    const char* text;
+    const char* missatge;
+  };
+  const cas casos[] = {
+      {"", "end of the console input: a real number was expected"},
+      {"  \n\t\n", "end of the console input: a real number was expected"},
+      {"x", "malformed real number at the console: read \"x\""},
+      {"  hola que tal", "malformed real number at the console: read \"hola\""},
+      {",5", "malformed real number at the console: read \",5\""},
+      {"-", "malformed real number at the console: read \"-\""},
+      {"- 5", "malformed real number at the console: read \"-\""},
+      {"+x", "malformed real number at the console: read \"+x\""},
+      {"++1", "malformed real number at the console: read \"++1\""},
+      {".", "malformed real number at the console: read \".\""},
+      {".e5", "malformed real number at the console: read \".e5\""},
+      {"1e", "malformed real number at the console: read \"1e\""},
+      {"1e+", "malformed real number at the console: read \"1e+\""},
+      {"2ex", "malformed real number at the console: read \"2ex\""},
+      {"inf", "malformed real number at the console: read \"inf\""},
+      {"nan", "malformed real number at the console: read \"nan\""},
+      {"\x01\xff", "malformed real number at the console: read \"\\x01\\xFF\""},
+      {"1e39", "real number out of the single-precision range at the console: read \"1e39\""},
+      {"-1e39", "real number out of the single-precision range at the console: read \"-1e39\""},
+      {"+3.4028236e38",
+       "real number out of the single-precision range at the console: read \"+3.4028236e38\""},
+      {"1e99999999999999999999",
+       "real number out of the single-precision range at the console: read "
+       "\"1e99999999999999999999\""},
+  };
+  for (const cas& c : casos) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(fallada_de(c.text), c.missatge);
+  }
+}
+
+TEST(Lector, AVeryLongWordIsShownCut) {
+  const std::string paraula(500, 'z');
+  EXPECT_EQ(fallada_de(paraula),
+            "malformed real number at the console: read \"" + std::string(63, 'z') + "...\"");
+}
+
+}  // namespace
