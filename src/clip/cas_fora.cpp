@@ -65,15 +65,16 @@ void cas_fora(retall& r) {
   preparar_talls(r, false);
   comptar_talls(r, true);
   // A crossing counted by the strict test lies, exactly, inside an edge, and a line meets the
-  // border inside its edges at two points at most: three or four never count, so the group
-  // rules of this case are never reached.
+  // border inside its edges at two points at most: three or four never count, so this case's
+  // group rules ("3.10" to "3.20") are never reached.
   if (r.ndintrepixels == 2) {
     dibuixar_parella_comptada(r);
     return;
   }
   // Mended: the strict test drops an end of the visible piece that lies at a corner or was
   // rounded onto one. The pair of crossings that exactly bound the piece draws it, under that
-  // pair's label ("3.4" to "3.9"); a line that misses the window still draws nothing.
+  // pair's label ("3.4" to "3.9"). A line that misses the window, or only touches a corner,
+  // still draws nothing.
   int i = 0, j = 0;
   if (parella_del_tros(r, i, j)) dibuixar_parella(r, i, j);
 }

@@ -25,12 +25,12 @@ struct regla_parella {
 
 const regla_parella& regla_de_parella(int i, int j) {
   static constexpr regla_parella kRegles[6] = {
-      {{"4.6", "4.7"}, {false, false}},   // 1, 2
-      {{"4.7", "4.8"}, {false, true}},    // 1, 3
-      {{"4.9", "4.10"}, {true, true}},    // 1, 4
-      {{"4.11", "4.12"}, {true, true}},   // 2, 3
-      {{"4.13", "4.14"}, {true, true}},   // 2, 4
-      {{"4.15", "4.16"}, {true, true}},   // 3, 4
+      {{"4.6", "4.7"}, {false, false}},  // 1, 2
+      {{"4.7", "4.8"}, {false, true}},   // 1, 3
+      {{"4.9", "4.10"}, {true, true}},   // 1, 4
+      {{"4.11", "4.12"}, {true, true}},  // 2, 3
+      {{"4.13", "4.14"}, {true, true}},  // 2, 4
+      {{"4.15", "4.16"}, {true, true}},  // 3, 4
   };
   static constexpr int kFila[4][4] = {{-1, 0, 1, 2}, {-1, -1, 3, 4}, {-1, -1, -1, 5}, {}};
   return kRegles[kFila[i - 1][j - 1]];
@@ -89,12 +89,11 @@ std::int64_t producte_e(const retall& r, const extrems& x, int primer) {
   return e;
 }
 
-// Which of a rule's two crossings it goes to: 0 for the first, 1 for the second, -1 for none.
-// e <= 0 takes the first, as described. Mended: e looks at x alone, so when the first
-// crossing's x is rounded onto P's, or the crossing is P itself on the border, it takes a
-// crossing behind P; the rule then goes to its other crossing if that one is where the segment
-// leaves the window, and draws nothing if neither is (the trace shows the label of the
-// crossing taken, or none).
+// Which of a rule's two crossings it goes to: 0 the first, 1 the second, -1 none. As described,
+// e <= 0 takes the first. Mended: e looks at x alone, so it can take a crossing behind P (its x
+// rounded onto P's, or P itself on the border), and a group rule can name two crossings behind
+// P. The crossing taken must be where the segment leaves the window: failing e's, the other one
+// if it is; failing both, the rule draws and prints nothing. The label is the crossing taken's.
 int triar(const retall& r, const extrems& x, int primer, int segon, int sortida) {
   const int per_e = producte_e(r, x, primer) <= 0 ? 0 : 1;
   const int tall[2] = {primer, segon};
@@ -142,8 +141,7 @@ bool s_aplica(const retall& r, const regla_grup& g) {
 
 // The group rules, each on its own; true when one of them drew.
 template <int N>
-bool aplicar_grups(const retall& r, const extrems& x, const regla_grup (&regles)[N],
-                   int sortida) {
+bool aplicar_grups(const retall& r, const extrems& x, const regla_grup (&regles)[N], int sortida) {
   bool dibuixat = false;
   for (const regla_grup& g : regles) {
     if (!s_aplica(r, g)) continue;
@@ -154,6 +152,11 @@ bool aplicar_grups(const retall& r, const extrems& x, const regla_grup (&regles)
     dibuixat = true;
   }
   return dibuixat;
+}
+
+bool surt_per_p(const retall& r, const extrems& x, int sortida) {
+  const p2d t = punt_tall(r, sortida);
+  return t.x2d == x.p.x2d && t.y2d == x.p.y2d;
 }
 
 // Only segments that are neither vertical nor horizontal go on to the crossings.
@@ -189,13 +192,16 @@ void cas_un_dins(retall& r, bool p_es_a) {
   if (r.ndintrepixels == 2) {
     aplicar_parella_comptada(r, x, sortida);
   } else if (r.ndintrepixels >= 3) {
-    const bool dibuixat = p_es_a ? aplicar_grups(r, x, kGrups4, sortida)
-                                 : aplicar_grups(r, x, kGrupsPart3, sortida);
+    const bool dibuixat =
+        p_es_a ? aplicar_grups(r, x, kGrups4, sortida) : aplicar_grups(r, x, kGrupsPart3, sortida);
     // Mended: the group rules look for equal crossings, which only a corner at (0, 0) gives;
     // through the other corners, or with a crossing rounded onto a corner, no rule may apply.
     // The pair rule of the two crossings that bound the visible piece then draws it, with that
-    // row's label.
+    // row's label; unless the segment leaves the window at P itself, where, as described,
+    // nothing is drawn.
     int i = 0, j = 0;
-    if (!dibuixat && parella_del_tros(r, i, j)) aplicar_parella(r, x, i, j, sortida);
+    if (!dibuixat && parella_del_tros(r, i, j) && !surt_per_p(r, x, sortida)) {
+      aplicar_parella(r, x, i, j, sortida);
+    }
   }
 }

@@ -4,10 +4,14 @@
 
 namespace {
 
-int signe_de(std::int32_t p, std::int32_t q) { return p < q ? -1 : (p > q ? 1 : 0); }
+int signe_de(std::int32_t p, std::int32_t q) {
+  return p < q ? -1 : (p > q ? 1 : 0);
+}
 
 // Crossings 1 and 2 lie on edge lines of fixed y, 3 and 4 on edge lines of fixed x.
-bool en_vora_horitzontal(int k) { return k <= 2; }
+bool en_vora_horitzontal(int k) {
+  return k <= 2;
+}
 
 // The fixed coordinate of crossing k's edge line.
 std::int32_t fixa(const retall& r, int k) {
@@ -63,25 +67,14 @@ bool es_sortida(const retall& r, int k, int sortida) {
 }
 
 bool parella_del_tros(const retall& r, int& i, int& j) {
-  bool tocant = false;
-  int ti = 0, tj = 0;
   for (int p = 1; p <= 4; ++p) {
-    if (!sobre_vora(r, p)) continue;
     for (int q = p + 1; q <= 4; ++q) {
-      if (!sobre_vora(r, q)) continue;
-      if (ordre_talls(r, p, q) != 0) {
+      if (sobre_vora(r, p) && sobre_vora(r, q) && ordre_talls(r, p, q) != 0) {
         i = p;
         j = q;
         return true;
       }
-      if (!tocant) {
-        tocant = true;
-        ti = p;
-        tj = q;
-      }
     }
   }
-  i = ti;
-  j = tj;
-  return tocant;
+  return false;
 }

@@ -24,6 +24,6 @@ int tall_sortida(const retall& r, bool p_es_a);
 bool es_sortida(const retall& r, int k, int sortida);
 
 // The first row (i, j), i < j, of two crossings that lie on the border at two different points:
-// the two ends of the line's piece inside the window; failing that, two at the same point (the
-// line touches a corner). False when the line misses the window.
+// the two ends of the piece of the segment's line inside the window. False when there is no such
+// piece: the line misses the window or only touches a corner.
 bool parella_del_tros(const retall& r, int& i, int& j);

@@ -9,18 +9,27 @@ namespace {
 
 constexpr std::int64_t kMinim = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kMaxim = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kLluny = std::int64_t{1} << 40;
 
-bool cap(std::int64_t v) { return v >= kMinim && v <= kMaxim; }
+bool cap(std::int64_t v) {
+  return v >= kMinim && v <= kMaxim;
+}
 
-std::int32_t signe(std::int64_t v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+std::int32_t signe(std::int64_t v) {
+  return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
 
 std::uint64_t magnitud(std::int64_t v) {
   return v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
 }
 
-std::int64_t mes_gran(std::int64_t p, std::int64_t q) { return p > q ? p : q; }
+std::int64_t mes_gran(std::int64_t p, std::int64_t q) {
+  return p > q ? p : q;
+}
 
-std::int64_t abs64(std::int64_t v) { return v < 0 ? -v : v; }
+std::int64_t abs64(std::int64_t v) {
+  return v < 0 ? -v : v;
+}
 
 // One crossing formula, base + (n * m) / d, fits 32 bits at every step.
 bool formula_cap(std::int64_t n, std::int64_t m, std::int64_t d, std::int64_t base) {
@@ -47,8 +56,11 @@ tall tall_64(std::int64_t n, std::int64_t m, std::int64_t d, std::int64_t base) 
   const std::uint64_t quocient = producte / divisor;
   const bool resta = producte % divisor != 0;
   const std::int32_t s = signe(n) * signe(m) * signe(d);
-  if (quocient > std::uint64_t{1} << 40) return {s < 0 ? std::int32_t{kMinim} : std::int32_t{kMaxim}, 0};
-  const std::int64_t valor = base + s * static_cast<std::int64_t>(quocient);
+  // Beyond kLluny (2^40) the sum with a coordinate of a keeps the quotient's sign and leaves 32
+  // bits whatever that coordinate is.
+  const std::int64_t valor = quocient > static_cast<std::uint64_t>(kLluny)
+                                 ? s * kLluny
+                                 : base + s * static_cast<std::int64_t>(quocient);
   if (!cap(valor)) return {valor < 0 ? std::int32_t{kMinim} : std::int32_t{kMaxim}, 0};
   return {static_cast<std::int32_t>(valor), resta ? s : 0};
 }
@@ -103,7 +115,9 @@ void preparar_talls(retall& r, bool amb_e) {
   }
 }
 
-std::int32_t limit_tall(const retall& r, int k) { return k <= 2 ? r.xmax : r.ymax; }
+std::int32_t limit_tall(const retall& r, int k) {
+  return k <= 2 ? r.xmax : r.ymax;
+}
 
 void comptar_talls(retall& r, bool estricte) {
   r.ndintrepixels = 0;

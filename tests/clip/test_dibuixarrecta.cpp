@@ -33,8 +33,9 @@ crida_linia linia(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_
 
 std::string capcalera(p2d a, p2d b) {
   char text[200];
-  std::snprintf(text, sizeof text, "CHIVATO\n%11dPuntA :( %11d , %11d )\n%11dPuntB :( %11d , %11d )\n",
-                -1, a.x2d, a.y2d, -1, b.x2d, b.y2d);
+  std::snprintf(text, sizeof text,
+                "CHIVATO\n%11dPuntA :( %11d , %11d )\n%11dPuntB :( %11d , %11d )\n", -1, a.x2d,
+                a.y2d, -1, b.x2d, b.y2d);
   return text;
 }
 
@@ -65,8 +66,8 @@ class Dibuixarrecta : public ::testing::Test {
   // The whole trace, calls included; then, with the first draw_line failing, the trace must
   // stop exactly at the first '|': which labels come before and which after their piece.
   void comprovar(const cas& c) {
-    SCOPED_TRACE(testing::Message() << "(" << c.a.x2d << ", " << c.a.y2d << ")-(" << c.b.x2d
-                                    << ", " << c.b.y2d << ")");
+    SCOPED_TRACE(testing::Message() << "(" << c.a.x2d << ", " << c.a.y2d << ")-(" << c.b.x2d << ", "
+                                    << c.b.y2d << ")");
     fake_oblidar_crides();
     EXPECT_EQ(dibuixar(c.a, c.b), sense_marques(c.traca));
     EXPECT_EQ(fake_crides(), c.crides);
@@ -87,10 +88,10 @@ class Dibuixarrecta : public ::testing::Test {
 TEST_F(Dibuixarrecta, TheHeaderNamesBothEndPoints) {
   consola_.buidar();
   dibuixarrecta(s_, {400, 300}, {-100, -100}, WHITE);
-  EXPECT_TRUE(consola_.text().starts_with(
-      "CHIVATO\n"
-      "         -1PuntA :(         400 ,         300 )\n"
-      "         -1PuntB :(        -100 ,        -100 )\n4\n"))
+  EXPECT_TRUE(
+      consola_.text().starts_with("CHIVATO\n"
+                                  "         -1PuntA :(         400 ,         300 )\n"
+                                  "         -1PuntB :(        -100 ,        -100 )\n4\n"))
       << consola_.text();
 }
 
@@ -143,7 +144,22 @@ TEST_F(Dibuixarrecta, EveryLabelInItsPlace) {
       {{100, 200}, {-50, -100}, "4\npart2:          3\n4.20\n|", {linia(100, 200, 0, 0)}},
       {{100, 200}, {400, 800}, "4\npart2:          3\n4.21\n|", {linia(100, 200, 300, 600)}},
       {{400, 200}, {1000, 500}, "4\npart2:          3\n4.23\n|", {linia(400, 200, 800, 400)}},
-      {{400, 300}, {400, 300}, "|2\n", {linia(400, 300, 400, 300)}},
+      {{-100, -75},
+       {400, 300},
+       "PART3\npart3:          4\n||",
+       {linia(400, 300, 0, 0), linia(400, 300, 0, 0)}},
+  };
+  for (const cas& c : casos) comprovar(c);
+}
+
+// A line that only touches a corner, or a segment that leaves the window at its inside end
+// point's corner, has nothing beyond a point to show: as described, nothing is drawn.
+TEST_F(Dibuixarrecta, TouchingACornerDrawsNothing) {
+  const cas casos[] = {
+      {{-100, 100}, {100, -100}, "3\n", {}},
+      {{900, 100}, {700, -100}, "3\n", {}},
+      {{800, 0}, {1296, -558}, "4\npart2:          3\n", {}},
+      {{1684, 1008}, {800, 600}, "PART3\npart3:          3\n", {}},
   };
   for (const cas& c : casos) comprovar(c);
 }
@@ -167,7 +183,9 @@ TEST_F(Dibuixarrecta, TheMendedRoads) {
       // Both ends outside and the strict count drops the corners.
       {{-100, -100}, {900, 900}, "3\n3.4\n|", {linia(0, 0, 600, 600)}},
       {{-100, -75}, {900, 675}, "3\n3.4\n|", {linia(0, 0, 800, 600)}},
-      {{-100, 100}, {100, -100}, "3\n3.5\n|", {linia(0, 0, 0, 0)}},
+      // The top crossing rounds onto x = 800 and equals the bottom one: "4.26" drew the whole
+      // right edge from the corner end point.
+      {{800, 600}, {799, 2000}, "4\npart2:          3\n4.27\n|", {linia(800, 600, 800, 600)}},
       // The rule "4.33" went to the far end of the diagonal, behind P: only "4.26" draws.
       {{400, 300}, {1200, -300}, "4\npart2:          4\n4.26\n|", {linia(400, 300, 800, 0)}},
   };
@@ -195,7 +213,15 @@ TEST_F(Dibuixarrecta, TheCoordinateGuard) {
       {{kMin, kMin}, {kMax, kMax}, "3\nOVERFLOW3.4\n|", {linia(0, 0, 600, 600)}},
       {{kMin, 0}, {kMax, 1}, "3\nOVERFLOW3.9\n|", {linia(0, 0, 800, 0)}},
       {{kMax, kMin}, {kMin, kMax}, "3\nOVERFLOW", {}},
-      {{400, 300}, {kMin, kMax}, "4\nOVERFLOWpart2:          2\n|4.7\n", {linia(400, 300, 100, 600)}},
+      {{400, 300},
+       {kMin, kMax},
+       "4\nOVERFLOWpart2:          2\n|4.7\n",
+       {linia(400, 300, 100, 600)}},
+      // The left crossing's product fits, 800 * 2684354, but adding a.y2d does not.
+      {{800, 600},
+       {799, 2684954},
+       "4\nOVERFLOWpart2:          3\n4.27\n|",
+       {linia(800, 600, 800, 600)}},
   };
   for (const cas& c : casos) comprovar(c);
 }

@@ -109,7 +109,7 @@ class Propietat : public ::testing::Test {
 
 // The cube's edges as the viewer sees them: random view points, headings and rotations.
 TEST_F(Propietat, ProjectionsOfTheCube) {
-  for (std::int64_t escenes = n(20000); escenes > 0; --escenes) {
+  for (std::int64_t escenes = n(60000); escenes > 0; --escenes) {
     escena s = s_;
     if (sovint(0.5)) {
       // Walking: eye height 1.6, looking roughly at the cube.
@@ -149,20 +149,26 @@ TEST_F(Propietat, ProjectionsOfTheCube) {
   }
 }
 
+// |dx| or |dy| from 1 to 3, the other of any size up to 2^31 (log-uniform, so that every
+// magnitude comes up, the ones that just fit 32 bits included).
 TEST_F(Propietat, NearVerticalAndNearHorizontalSegments) {
-  for (std::int64_t i = n(250000); i > 0; --i) {
-    const p2d a = sovint(0.8) ? a_prop_de_la_finestra() : p2d{enter(-2e9, 2e9), enter(-2e9, 2e9)};
-    const std::int32_t d = enter(1, 3) * (sovint(0.5) ? 1 : -1);
-    const std::int64_t l = enter(1, sovint(0.9) ? 6000 : 2000000000) * (sovint(0.5) ? 1 : -1);
-    const std::int64_t bx = sovint(0.5) ? std::int64_t{a.x2d} + d : a.x2d + l;
-    const std::int64_t by = bx == std::int64_t{a.x2d} + d ? a.y2d + l : std::int64_t{a.y2d} + d;
+  for (std::int64_t i = n(750000); i > 0; --i) {
+    p2d a = a_prop_de_la_finestra();
+    if (sovint(0.3)) a = {enter(0, 800), enter(0, 600)};
+    if (sovint(0.1)) a = {enter(-2e9, 2e9), enter(-2e9, 2e9)};
+    const std::int64_t d = std::int64_t{enter(1, 3)} * (sovint(0.5) ? 1 : -1);
+    const auto l =
+        static_cast<std::int64_t>(std::exp(real(0.0, std::log(2.2e9)))) * (sovint(0.5) ? 1 : -1);
+    const bool vertical = sovint(0.5);
+    const std::int64_t bx = std::int64_t{a.x2d} + (vertical ? d : l);
+    const std::int64_t by = std::int64_t{a.y2d} + (vertical ? l : d);
     if (bx < kMin || bx > kMax || by < kMin || by > kMax) continue;
     provar_els_dos_sentits(a, {static_cast<std::int32_t>(bx), static_cast<std::int32_t>(by)});
   }
 }
 
 TEST_F(Propietat, EndPointsOnTheBorderAndAtCorners) {
-  for (std::int64_t i = n(250000); i > 0; --i) {
+  for (std::int64_t i = n(400000); i > 0; --i) {
     const p2d a = a_la_vora();
     p2d b;
     switch (enter(0, 3)) {
@@ -181,7 +187,7 @@ TEST_F(Propietat, EndPointsOnTheBorderAndAtCorners) {
 
 // Lines through a corner, or through a point of the border, exactly.
 TEST_F(Propietat, LinesThroughCorners) {
-  for (std::int64_t i = n(250000); i > 0; --i) {
+  for (std::int64_t i = n(800000); i > 0; --i) {
     const p2d c = sovint(0.7) ? p2d{sovint(0.5) ? 0 : 800, sovint(0.5) ? 0 : 600} : a_la_vora();
     const std::int32_t lim = sovint(0.5) ? 3 : 60;
     std::int32_t p = enter(-lim, lim), q = enter(-lim, lim);
@@ -194,13 +200,13 @@ TEST_F(Propietat, LinesThroughCorners) {
 }
 
 TEST_F(Propietat, SegmentsAroundTheWindow) {
-  for (std::int64_t i = n(500000); i > 0; --i) {
+  for (std::int64_t i = n(1500000); i > 0; --i) {
     provar({enter(-1200, 2000), enter(-1200, 1800)}, {enter(-1200, 2000), enter(-1200, 1800)});
   }
 }
 
 TEST_F(Propietat, CoordinatesUpToTwoBillion) {
-  for (std::int64_t i = n(250000); i > 0; --i) {
+  for (std::int64_t i = n(750000); i > 0; --i) {
     const p2d lluny = {enter(-2e9, 2e9), enter(-2e9, 2e9)};
     const p2d a = sovint(0.5) ? a_prop_de_la_finestra() : p2d{enter(-2e9, 2e9), enter(-2e9, 2e9)};
     provar_els_dos_sentits(a, lluny);
@@ -209,10 +215,8 @@ TEST_F(Propietat, CoordinatesUpToTwoBillion) {
 
 TEST_F(Propietat, TheFull32BitRange) {
   static constexpr std::int32_t kExtrems[] = {kMin, kMin + 1, -1, 0, 1, 600, 800, kMax - 1, kMax};
-  auto coordenada = [&] {
-    return sovint(0.25) ? kExtrems[enter(0, 8)] : enter(kMin, kMax);
-  };
-  for (std::int64_t i = n(250000); i > 0; --i) {
+  auto coordenada = [&] { return sovint(0.25) ? kExtrems[enter(0, 8)] : enter(kMin, kMax); };
+  for (std::int64_t i = n(1000000); i > 0; --i) {
     provar({coordenada(), coordenada()}, {coordenada(), coordenada()});
   }
 }

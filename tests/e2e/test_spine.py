@@ -7,7 +7,7 @@ import time
 import unittest
 
 import harness
-from harness import BLACK, Viewer, Xvfb, config, fake_session, picture_of_calls
+from harness import Viewer, Xvfb, config, fake_session, picture_of_calls
 
 
 def start_up():

@@ -14,11 +14,12 @@ struct fraccio {
   std::int64_t d;
 };
 
-bool menor(fraccio p, fraccio q) { return ample{p.n} * q.d < ample{q.n} * p.d; }
+bool menor(fraccio p, fraccio q) {
+  return ample{p.n} * q.d < ample{q.n} * p.d;
+}
 
 // The interval of t in [0, 1] where base + t * delta lies in [0, lim]; false when empty.
-bool restringir(std::int64_t base, std::int64_t delta, std::int64_t lim, fraccio& t0,
-                fraccio& t1) {
+bool restringir(std::int64_t base, std::int64_t delta, std::int64_t lim, fraccio& t0, fraccio& t1) {
   if (delta == 0) return base >= 0 && base <= lim;
   fraccio entrada = {0 - base, delta};
   fraccio sortida = {lim - base, delta};
@@ -58,11 +59,12 @@ std::string descriure(const char* fallada, const crida_linia* c, const tros_visi
   if (v.buit) {
     std::snprintf(text, sizeof text, "%s; nothing is visible", fallada);
   } else if (c != nullptr) {
-    std::snprintf(text, sizeof text, "%s: piece (%d, %d)-(%d, %d); visible (%.3f, %.3f)-(%.3f, %.3f)",
-                  fallada, c->x1, c->y1, c->x2, c->y2, v.x0, v.y0, v.x1, v.y1);
+    std::snprintf(text, sizeof text,
+                  "%s: piece (%d, %d)-(%d, %d); visible (%.3f, %.3f)-(%.3f, %.3f)", fallada, c->x1,
+                  c->y1, c->x2, c->y2, v.x0, v.y0, v.x1, v.y1);
   } else {
-    std::snprintf(text, sizeof text, "%s; visible (%.3f, %.3f)-(%.3f, %.3f)", fallada, v.x0,
-                  v.y0, v.x1, v.y1);
+    std::snprintf(text, sizeof text, "%s; visible (%.3f, %.3f)-(%.3f, %.3f)", fallada, v.x0, v.y0,
+                  v.x1, v.y1);
   }
   return text;
 }
