@@ -6,10 +6,9 @@
 #include <cstdio>
 
 #include "clip/dibuixarrecta.h"
-#include "graphics/adagraph.h"
 #include "graphics/fake_adagraph.h"
 #include "scene/consola.h"
-#include "scene/ini_cub.h"
+#include "support/escena_prova.h"
 
 namespace {
 
@@ -29,10 +28,7 @@ constexpr cas_bench kCasos[] = {
 void BM_Dibuixarrecta(benchmark::State& state) {
   std::FILE* nul = std::fopen("/dev/null", "w");
   consola_destinacio(nul);
-  fake_reiniciar();
-  CreateGraphWindow(1);
-  escena s{};
-  valors_inicials(s);
+  escena s = escena_amb_finestra();
   const cas_bench& c = kCasos[state.range(0)];
   for (auto _ : state) {
     dibuixarrecta(s, c.a, c.b, WHITE);

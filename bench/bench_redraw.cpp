@@ -4,22 +4,17 @@
 
 #include <cstdio>
 
-#include "graphics/adagraph.h"
 #include "graphics/fake_adagraph.h"
 #include "render/dibuix_cub.h"
 #include "scene/consola.h"
-#include "scene/ini_cub.h"
+#include "support/escena_prova.h"
 
 namespace {
 
 void BM_EsborrarIRedibuixar(benchmark::State& state) {
   std::FILE* nul = std::fopen("/dev/null", "w");
   consola_destinacio(nul);
-  fake_reiniciar();
-  CreateGraphWindow(1);
-  escena s{};
-  valors_inicials(s);
-  ini_cub(s);
+  escena s = escena_amb_finestra();
   s.puntvisio = {-3, -3, 1.6F};  // three faces in view
   for (auto _ : state) {
     borrar_cub(s);

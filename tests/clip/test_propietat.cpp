@@ -16,7 +16,7 @@
 #include "graphics/fake_adagraph.h"
 #include "render/projeccio.h"
 #include "scene/consola.h"
-#include "scene/ini_cub.h"
+#include "support/escena_prova.h"
 #include "support/retall_exacte.h"
 
 namespace {
@@ -33,10 +33,7 @@ std::int64_t vegades() {
 class Propietat : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake_reiniciar();
-    CreateGraphWindow(1);
-    valors_inicials(s_);
-    ini_cub(s_);
+    s_ = escena_amb_finestra();
     // The trace is unconditional; for speed it goes nowhere.
     nul_ = std::fopen("/dev/null", "w");
     ASSERT_NE(nul_, nullptr);

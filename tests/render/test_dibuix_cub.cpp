@@ -8,19 +8,14 @@
 #include "graphics/adagraph.h"
 #include "graphics/fake_adagraph.h"
 #include "render/dibuix_cub.h"
-#include "scene/ini_cub.h"
 #include "support/consola_capturada.h"
+#include "support/escena_prova.h"
 
 namespace {
 
 class DibuixCub : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fake_reiniciar();
-    CreateGraphWindow(1);
-    valors_inicials(s);
-    ini_cub(s);
-  }
+  void SetUp() override { s = escena_amb_finestra(); }
   escena s{};
   consola_capturada consola;
 };

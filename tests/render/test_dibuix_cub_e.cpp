@@ -8,8 +8,8 @@
 #include "graphics/adagraph.h"
 #include "graphics/fake_adagraph.h"
 #include "render/dibuix_cub.h"
-#include "scene/ini_cub.h"
 #include "support/consola_capturada.h"
+#include "support/escena_prova.h"
 
 namespace {
 
@@ -24,10 +24,7 @@ constexpr int kCares[6][4] = {{1, 2, 3, 4}, {8, 7, 6, 5}, {2, 6, 5, 1},
 class DibuixCubE : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake_reiniciar();
-    CreateGraphWindow(1);
-    valors_inicials(s);
-    ini_cub(s);
+    s = escena_amb_finestra();
     for (int f = 1; f <= 6; ++f) {
       const int* v = kCares[f - 1];
       s.c.cares2[f] = {s.c.punts_cub[v[0]], s.c.punts_cub[v[1]], s.c.punts_cub[v[2]],

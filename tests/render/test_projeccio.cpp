@@ -6,16 +6,9 @@
 #include <limits>
 
 #include "render/projeccio.h"
-#include "scene/ini_cub.h"
+#include "support/escena_prova.h"
 
 namespace {
-
-escena escena_inicial() {
-  escena s{};
-  valors_inicials(s);
-  ini_cub(s);
-  return s;
-}
 
 p2d des_de(escena& s, preal vista, float angle, preal p) {
   s.puntvisio = vista;

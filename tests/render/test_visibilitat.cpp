@@ -3,16 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "render/visibilitat.h"
-#include "scene/ini_cub.h"
+#include "support/escena_prova.h"
 
 namespace {
-
-escena escena_inicial() {
-  escena s{};
-  valors_inicials(s);
-  ini_cub(s);
-  return s;
-}
 
 TEST(Visibilidad, VolumesAndVisibleFacesFromSeveralPoints) {
   struct cas {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "scene/ini_cub.h"
+#include "support/escena_prova.h"
 
 namespace {
 
@@ -14,13 +15,6 @@ preal menys(preal a, preal b) {
 }
 preal creu(preal a, preal b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-escena cub_inicial() {
-  escena s{};
-  valors_inicials(s);
-  ini_cub(s);
-  return s;
 }
 
 bool es_costat(const cara_cub& f, const aresta& a) {
@@ -33,7 +27,7 @@ bool es_costat(const cara_cub& f, const aresta& a) {
 }
 
 TEST(IniCub, VerticesAndLidCornersAreTheUnitCube) {
-  const escena s = cub_inicial();
+  const escena s = escena_inicial();
   const float esperat[8][3] = {{1, 0, 1}, {1, 1, 1}, {1, 1, 0}, {1, 0, 0},
                                {0, 0, 1}, {0, 1, 1}, {0, 1, 0}, {0, 0, 0}};
   for (int i = 1; i <= 8; ++i) {
@@ -51,7 +45,7 @@ TEST(IniCub, VerticesAndLidCornersAreTheUnitCube) {
 }
 
 TEST(IniCub, FaceNormalsAreOutwardUnitVectors) {
-  const escena s = cub_inicial();
+  const escena s = escena_inicial();
   const preal fora[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, 1, 0}};
   for (int i = 1; i <= 6; ++i) {
     SCOPED_TRACE(i);
@@ -68,7 +62,7 @@ TEST(IniCub, FaceNormalsAreOutwardUnitVectors) {
 }
 
 TEST(IniCub, EveryEdgeIsASideOfExactlyTwoFaces) {
-  const escena s = cub_inicial();
+  const escena s = escena_inicial();
   struct cas {
     int aresta, cara_a, cara_b;
   };
@@ -98,7 +92,7 @@ TEST(IniCub, OverwritesWhateverTheCubeHeld) {
   escena s{};
   std::memset(&s.c, 0x7f, sizeof s.c);
   ini_cub(s);
-  const escena net = cub_inicial();
+  const escena net = escena_inicial();
   EXPECT_EQ(std::memcmp(&s.c.punts_cub, &net.c.punts_cub, sizeof s.c.punts_cub), 0);
   EXPECT_EQ(std::memcmp(&s.c.punts_tapa, &net.c.punts_tapa, sizeof s.c.punts_tapa), 0);
   EXPECT_EQ(std::memcmp(&s.c.cares, &net.c.cares, sizeof s.c.cares), 0);

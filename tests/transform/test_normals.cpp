@@ -5,17 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "scene/ini_cub.h"
+#include "support/escena_prova.h"
 #include "transform/normals.h"
 
 namespace {
-
-escena escena_inicial() {
-  escena s{};
-  valors_inicials(s);
-  ini_cub(s);
-  return s;
-}
 
 cara_cub2 cara_de_vertexs(const escena& s, int a, int b, int c, int d) {
   const taulapuntscub& v = s.c.punts_cub;

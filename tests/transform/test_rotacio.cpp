@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "scene/ini_cub.h"
 #include "support/consola_capturada.h"
+#include "support/escena_prova.h"
 #include "transform/rotacio.h"
 
 namespace {
@@ -58,13 +58,6 @@ preal per(preal u, float k) {
   return {u.x * k, u.y * k, u.z * k};
 }
 
-escena cub_inicial() {
-  escena s{};
-  valors_inicials(s);
-  ini_cub(s);
-  return s;
-}
-
 preal de_bits(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
   return {de_bits(x), de_bits(y), de_bits(z)};
 }
@@ -80,7 +73,7 @@ TEST(FerMatriu, MatchesTheDescribedRoundingBitForBit) {
 }
 
 TEST(RotacioCub, ThreeStepsMatchTheDescribedRoundingBitForBit) {
-  escena s = cub_inicial();
+  escena s = escena_inicial();
   consola_capturada con;
   for (int k = 0; k < 3; ++k) rotacio_cub(s, {1.0F, 2.0F, 3.0F}, {0.3F, -0.7F, 0.2F}, 2.0F);
   EXPECT_EQ(con.text(), " la matriu\n la matriu\n la matriu\n");
@@ -108,7 +101,7 @@ TEST(RotacioCub, AngleZeroLeavesEveryPointExactlyAndStillWritesTheLine) {
       {0, 0, 1}, {1, 2, 3}, {-0.3F, 0.4F, 1e-3F}, {1e-22F, 0, 0}, {0, 1e20F, 1e20F}};
   for (const preal& u : direccions) {
     SCOPED_TRACE(u.x);
-    escena s = cub_inicial();
+    escena s = escena_inicial();
     rotacio_cub(s, {1, 2, 3}, {0.5F, 0.5F, 0.5F}, 0.3F);  // points that are no round numbers
     const escena abans = s;
     consola_capturada con;
@@ -144,7 +137,7 @@ TEST(RotacioCub, TurnsRightHandedAboutTheAxis) {
   };
   for (const cas& c : casos) {
     SCOPED_TRACE(c.vertex);
-    escena s = cub_inicial();
+    escena s = escena_inicial();
     consola_capturada con;
     rotacio_cub(s, c.u, c.p, c.angle);
     EXPECT_TRUE(a_prop(s.c.punts_cub[c.vertex], c.on, 1e-6F));
@@ -152,7 +145,7 @@ TEST(RotacioCub, TurnsRightHandedAboutTheAxis) {
 }
 
 TEST(RotacioCub, TheLidCornersFollowTheCube) {
-  escena s = cub_inicial();
+  escena s = escena_inicial();
   consola_capturada con;
   rotacio_cub(s, {0, 0, 1}, {0.5F, 0.5F, 0}, 1.5707964F);
   const preal esperat[4] = {{1, 1, 1}, {0, 1, 1}, {1, 0, 1}, {0, 0, 1}};
@@ -221,7 +214,7 @@ TEST(RotacioCub, ManyStepsWithATinyOrHugeDirectionKeepTheCubesSize) {
       {1e-20F, 3e-20F, -2e-20F}, {1e19F, 3e19F, 2e19F}, {1e-22F, 0, 0}, {1e20F, 0, 0}};
   for (const preal& u : direccions) {
     SCOPED_TRACE(u.x);
-    escena s = cub_inicial();
+    escena s = escena_inicial();
     consola_capturada con;
     for (int k = 0; k < 200; ++k) rotacio_cub(s, u, {0.5F, 0.5F, 0.5F}, 0.1F);
     for (int j = 1; j <= 12; ++j) {
@@ -238,7 +231,7 @@ TEST(RotacioCub, AZeroDirectionMovesNothing) {
   EXPECT_FALSE(es_direccio_nula({0, 0, -1}));
 
   for (const preal& u : {preal{0, 0, 0}, preal{-0.0F, -0.0F, -0.0F}}) {
-    escena s = cub_inicial();
+    escena s = escena_inicial();
     const escena abans = s;
     consola_capturada con;
     rotacio_cub(s, u, {0.5F, 0.5F, 0}, 0.5F);
@@ -251,7 +244,7 @@ TEST(RotacioCub, AZeroDirectionMovesNothing) {
 
 TEST(RotacioCub, AStepThatWouldOverflowLeavesTheCubeAsItWas) {
   // Half a turn about an axis far out carries every point beyond the Float range.
-  escena s = cub_inicial();
+  escena s = escena_inicial();
   const escena abans = s;
   consola_capturada con;
   rotacio_cub(s, {0, 0, 1}, {3e38F, 3e38F, 0}, 3.1415927F);

@@ -7,8 +7,8 @@
 
 #include "graphics/adagraph.h"
 #include "graphics/fake_adagraph.h"
-#include "scene/ini_cub.h"
 #include "support/consola_capturada.h"
+#include "support/escena_prova.h"
 #include "transform/tapa.h"
 
 namespace {
@@ -42,12 +42,7 @@ std::size_t comptar(const std::string& text, const std::string& que) {
 // The start state with the window open and nothing drawn yet.
 class Tapa : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fake_reiniciar();
-    CreateGraphWindow(1);
-    valors_inicials(s);
-    ini_cub(s);
-  }
+  void SetUp() override { s = escena_amb_finestra(); }
   void obrir(float angle) { obrir_tapa(s, s.vector, s.c.punts_cub[5], angle); }
 
   escena s{};

@@ -14,8 +14,8 @@
 #include "graphics/adagraph.h"
 #include "graphics/fake_adagraph.h"
 #include "render/dibuix_cub.h"
-#include "scene/ini_cub.h"
 #include "support/consola_capturada.h"
+#include "support/escena_prova.h"
 #include "viewer/ordres.h"
 #include "viewer/principal.h"
 
@@ -70,10 +70,7 @@ bool finestra_buida() {
 class OrdreCares : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake_reiniciar();
-    CreateGraphWindow(1);
-    valors_inicials(s);
-    ini_cub(s);
+    s = escena_amb_finestra();
     dibuixar_cub(s, WHITE);
     fake_oblidar_crides();
     consola.buidar();
