@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,7 +69,8 @@ void presentar(bool copiar) {
       {
         std::lock_guard<std::mutex> l(e.m_imatge);
         for (int y = 0; y < kAltPixels; ++y) {
-          auto* fila = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) + y * pas);
+          auto* fila = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * pas);
           for (int x = 0; x < kAmplePixels; ++x) fila[x] = kPaleta[e.im.pixel[y][x] & 15];
         }
         e.bruta = false;

@@ -106,6 +106,7 @@ TEST(Raster, ASegmentInsideIsOneUnbrokenPixelPerMajorStepWithBothEnds) {
     // Along the major axis: one pixel per step, each at most one off its predecessor.
     const bool x_major = std::abs(s.x2 - s.x1) >= std::abs(s.y2 - s.y1);
     std::vector<punt> al_llarg;
+    al_llarg.reserve(p.size());
     for (const punt& q : p) al_llarg.push_back(x_major ? q : punt{q.second, q.first});
     std::sort(al_llarg.begin(), al_llarg.end());
     for (std::size_t k = 1; k < al_llarg.size(); ++k) {
@@ -158,6 +159,7 @@ TEST(Raster, HugeCoordinatesDrawOnlyInPicturePixelsAndAreFast) {
 TEST(Raster, DrawingTheSameSegmentsAgainInBlackLeavesNothing) {
   std::mt19937 rng(99);
   std::vector<segment> ss;
+  ss.reserve(300);
   for (int i = 0; i < 300; ++i) ss.push_back(aleatori(rng, -100, 900));
   auto im = negra();
   for (const segment& s : ss) rasteritzar(*im, s.x1, s.y1, s.x2, s.y2, 15);

@@ -45,6 +45,8 @@ TEST_F(DibuixCub, StartPictureIsFacesOneAndThreeInEdgeOrder) {
 
 TEST_F(DibuixCub, EraseRepeatsTheSameCallsInBlackAndLeavesNothing) {
   dibuixar_cub(s, WHITE);
+  // A copy: the calls are forgotten before the erasing.
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
   const std::vector<crida_linia> dibuix = fake_crides();
   fake_oblidar_crides();
   borrar_cub(s);

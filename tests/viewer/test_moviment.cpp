@@ -75,6 +75,8 @@ TEST(Moviment, EachCommandErasesNamesAndDrawsInItsOrder) {
     sessio ss;
     premer({c.codi, 'S'});
     ASSERT_TRUE(ss.executar());
+    // A copy: drawing the fresh picture below resets the fake and its calls.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const std::vector<crida_linia> fet = fake_crides();
     const std::string text = ss.text();
 
