@@ -5,7 +5,7 @@ set -euo pipefail
 paquets=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev)
 if [[ "${1:-build}" == test ]]; then
   paquets+=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-            xvfb xdotool x11-apps x11-utils imagemagick python3)
+            xvfb xdotool x11-apps x11-utils imagemagick python3 time)
 fi
 
 falten=()
