@@ -9,11 +9,6 @@
 
 namespace {
 
-void escriure_linia(const char* text) {
-  escriure_text(text);
-  escriure_fi_linia();
-}
-
 // The pair rules' labels by row (i, j), i < j.
 const char* etiqueta_parella(int i, int j) {
   static constexpr const char* kEtiquetes[4][4] = {
@@ -31,17 +26,6 @@ void dibuixar_parella(const retall& r, int i, int j) {
   const p2d p = punt_tall(r, i);
   const p2d q = punt_tall(r, j);
   draw_line(p.x2d, p.y2d, q.x2d, q.y2d, r.color);
-}
-
-void dibuixar_parella_comptada(const retall& r) {
-  for (int i = 1; i <= 4; ++i) {
-    for (int j = i + 1; j <= 4; ++j) {
-      if (r.dins[i] && r.dins[j]) {
-        dibuixar_parella(r, i, j);
-        return;
-      }
-    }
-  }
 }
 
 }  // namespace
@@ -67,14 +51,14 @@ void cas_fora(retall& r) {
   // A crossing counted by the strict test lies, exactly, inside an edge, and a line meets the
   // border inside its edges at two points at most: three or four never count, so this case's
   // group rules ("3.10" to "3.20") are never reached.
+  int i = 0, j = 0;
   if (r.ndintrepixels == 2) {
-    dibuixar_parella_comptada(r);
+    if (parella_comptada(r, i, j)) dibuixar_parella(r, i, j);
     return;
   }
   // Mended: the strict test drops an end of the visible piece that lies at a corner or was
   // rounded onto one. The pair of crossings that exactly bound the piece draws it, under that
   // pair's label ("3.4" to "3.9"). A line that misses the window, or only touches a corner,
   // still draws nothing.
-  int i = 0, j = 0;
   if (parella_del_tros(r, i, j)) dibuixar_parella(r, i, j);
 }

@@ -11,11 +11,6 @@
 
 namespace {
 
-void escriure_linia(const char* text) {
-  escriure_text(text);
-  escriure_fi_linia();
-}
-
 // A pair rule of case "4": the labels of going to its first and to its second crossing, and
 // whether each is written before the piece is drawn.
 struct regla_parella {
@@ -81,11 +76,10 @@ struct extrems {
 // e for the crossing named first: its x (0 for the left crossing) less each end point's x,
 // multiplied, a's factor first in case "4" and b's first in case "PART3".
 std::int64_t producte_e(const retall& r, const extrems& x, int primer) {
+  // In case "4" P is a and Q is b; in case "PART3" the other way round.
   const std::int32_t cx = primer == 3 ? 0 : r.corte[primer].valor;
-  const p2d u = x.p_es_a ? r.a : r.b;
-  const p2d v = x.p_es_a ? r.b : r.a;
-  if (r.ample) return (std::int64_t{cx} - u.x2d) * (std::int64_t{cx} - v.x2d);
-  const std::int32_t e = (cx - u.x2d) * (cx - v.x2d);  // the guard keeps it in 32 bits
+  if (r.ample) return (std::int64_t{cx} - x.p.x2d) * (std::int64_t{cx} - x.q.x2d);
+  const std::int32_t e = (cx - x.p.x2d) * (cx - x.q.x2d);  // the guard keeps it in 32 bits
   return e;
 }
 
@@ -116,17 +110,6 @@ void aplicar_parella(const retall& r, const extrems& x, int i, int j, int sortid
   if (etiqueta && regla.abans[tria]) escriure_linia(regla.etiqueta[tria]);
   dibuixar_fins(r, x, tria == 0 ? i : j);
   if (etiqueta && !regla.abans[tria]) escriure_linia(regla.etiqueta[tria]);
-}
-
-void aplicar_parella_comptada(const retall& r, const extrems& x, int sortida) {
-  for (int i = 1; i <= 4; ++i) {
-    for (int j = i + 1; j <= 4; ++j) {
-      if (r.dins[i] && r.dins[j]) {
-        aplicar_parella(r, x, i, j, sortida);
-        return;
-      }
-    }
-  }
 }
 
 bool s_aplica(const retall& r, const regla_grup& g) {
@@ -189,8 +172,9 @@ void cas_un_dins(retall& r, bool p_es_a) {
   escriure_enter(r.ndintrepixels);
   escriure_fi_linia();
   const int sortida = tall_sortida(r, p_es_a);
+  int i = 0, j = 0;
   if (r.ndintrepixels == 2) {
-    aplicar_parella_comptada(r, x, sortida);
+    if (parella_comptada(r, i, j)) aplicar_parella(r, x, i, j, sortida);
   } else if (r.ndintrepixels >= 3) {
     const bool dibuixat =
         p_es_a ? aplicar_grups(r, x, kGrups4, sortida) : aplicar_grups(r, x, kGrupsPart3, sortida);
@@ -199,7 +183,6 @@ void cas_un_dins(retall& r, bool p_es_a) {
     // The pair rule of the two crossings that bound the visible piece then draws it, with that
     // row's label; unless the segment leaves the window at P itself, where, as described,
     // nothing is drawn.
-    int i = 0, j = 0;
     if (!dibuixat && parella_del_tros(r, i, j) && !surt_per_p(r, x, sortida)) {
       aplicar_parella(r, x, i, j, sortida);
     }

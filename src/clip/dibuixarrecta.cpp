@@ -23,8 +23,7 @@ void escriure_punt(std::int32_t j, const char* nom, p2d p) {
 
 void escriure_capcalera(p2d a, p2d b) {
   const std::int32_t j = -1;
-  escriure_text("CHIVATO");
-  escriure_fi_linia();
+  escriure_linia("CHIVATO");
   escriure_punt(j, "PuntA :", a);
   escriure_punt(j, "PuntB :", b);
 }
@@ -32,8 +31,7 @@ void escriure_capcalera(p2d a, p2d b) {
 // Case "2": the segment is drawn as given, also when a equals b.
 void cas_dins(const retall& r) {
   draw_line(r.a.x2d, r.a.y2d, r.b.x2d, r.b.y2d, r.color);
-  escriure_text("2");
-  escriure_fi_linia();
+  escriure_linia("2");
 }
 
 }  // namespace
@@ -52,8 +50,7 @@ void dibuixarrecta(const escena& s, p2d a, p2d b, color_type color) {
   r.ymax = s.ymax;
   escriure_capcalera(a, b);
   if (rebutjat(r)) {
-    escriure_text("1");
-    escriure_fi_linia();
+    escriure_linia("1");
   }
   const bool a_dins = dins(r, a);
   const bool b_dins = dins(r, b);

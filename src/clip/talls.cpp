@@ -129,6 +129,19 @@ void comptar_talls(retall& r, bool estricte) {
   }
 }
 
+bool parella_comptada(const retall& r, int& i, int& j) {
+  for (int p = 1; p <= 4; ++p) {
+    for (int q = p + 1; q <= 4; ++q) {
+      if (r.dins[p] && r.dins[q]) {
+        i = p;
+        j = q;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 p2d punt_tall(const retall& r, int k) {
   switch (k) {
     case 1:

@@ -19,6 +19,9 @@ void preparar_talls(retall& r, bool amb_e);
 // inclusive one also those at its ends.
 void comptar_talls(retall& r, bool estricte);
 
+// The first row (i, j), i < j, of the pair rules whose two flags are both set; false when none.
+bool parella_comptada(const retall& r, int& i, int& j);
+
 // The point of crossing k on the screen.
 p2d punt_tall(const retall& r, int k);
 

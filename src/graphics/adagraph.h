@@ -6,6 +6,13 @@
 
 #include <cstdint>
 
+// The failure codes the libraries return.
+inline constexpr std::int32_t kWindowAlreadyOpen = -1;
+inline constexpr std::int32_t kCreateThreadFailed = -4;
+inline constexpr std::int32_t kWindowNotOpen = -5;
+inline constexpr std::int32_t kInvalidColorValue = -6;
+inline constexpr std::int32_t kWaitFailedError = -10;
+
 // Runs the system's entry and returns the status it returns. The real library keeps the
 // process's main thread for the window and runs the entry on a second thread; the fake calls it
 // directly. Called once, from main().

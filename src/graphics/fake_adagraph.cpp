@@ -123,7 +123,7 @@ int ag_run(int (*entrada)()) {
 
 std::int32_t CreateGraphWindow(std::int32_t /*mode*/) {
   if (const std::int32_t f = falla("CreateGraphWindow")) return f;
-  if (estat().oberta) return -1;  // WINDOW_ALREADY_OPEN
+  if (estat().oberta) return kWindowAlreadyOpen;
   estat().oberta = true;
   return 0;
 }
@@ -137,7 +137,7 @@ std::int32_t KeyHit() {
   auto& e = estat();
   ++e.consultes;
   if (const std::int32_t f = falla("KeyHit")) return f;
-  if (!e.oberta) return -5;  // WINDOW_NOT_OPEN
+  if (!e.oberta) return kWindowNotOpen;
   if (e.tecles.empty()) throw fake_sense_tecles{};
   // Nothing has arrived yet: let time pass as a real wait would, so scheduled keys come.
   if (!tecla_arribada()) {
@@ -150,8 +150,8 @@ std::int32_t KeyHit() {
 std::int32_t GetKey() {
   auto& e = estat();
   if (const std::int32_t f = falla("GetKey")) return f;
-  if (!e.oberta) return -5;
-  if (!tecla_arribada()) return -10;  // WAIT_FAILED_ERROR: no key to take
+  if (!e.oberta) return kWindowNotOpen;
+  if (!tecla_arribada()) return kWaitFailedError;  // no key to take
   const std::int32_t codi = e.tecles.front().codi;
   e.tecles.pop_front();
   return codi;
@@ -161,8 +161,8 @@ std::int32_t DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
                       std::int32_t color) {
   auto& e = estat();
   if (const std::int32_t f = falla("DrawLine")) return f;
-  if (!e.oberta) return -5;
-  if (color < 0 || color > 15) return -6;  // INVALID_COLOR_VALUE
+  if (!e.oberta) return kWindowNotOpen;
+  if (color < 0 || color > 15) return kInvalidColorValue;
   e.crides.push_back({x1, y1, x2, y2, color});
   rasteritzar(*e.im, x1, y1, x2, y2, static_cast<std::uint8_t>(color));
   return 0;

@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr std::int32_t kWindowAlreadyOpen = -1;
-constexpr std::int32_t kWindowNotOpen = -5;
-constexpr std::int32_t kInvalidColorValue = -6;
-
 // The reason of the last failure, read by the system's thread after the failing call.
 char g_motiu[256];
 

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr std::int32_t kCreateThreadFailed = -4;  // the window thread could not open the window
-
 // A present takes a few milliseconds: at most one per this interval keeps up with any drawing
 // and still shows every segment within 20 ms.
 constexpr Uint64 kEntrePresentacions = 8;

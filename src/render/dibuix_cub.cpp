@@ -10,10 +10,6 @@ bool es_vertex_de(std::int32_t n, const cara_cub& f) {
   return n == f.p1 || n == f.p2 || n == f.p3 || n == f.p4;
 }
 
-p2d projectar(const escena& s, preal p) {
-  return pantallareal(s, p, s.angle, s.xmax, s.ymax);
-}
-
 }  // namespace
 
 void dibuixar_cub(const escena& s, color_type color) {

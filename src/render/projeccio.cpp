@@ -14,6 +14,10 @@ float calcular_landa(const escena& s, preal p, preal n, float d) {
   return landa;
 }
 
+p2d projectar(const escena& s, preal p) {
+  return pantallareal(s, p, s.angle, s.xmax, s.ymax);
+}
+
 std::int32_t a_pixel(float v) {
   // Far outside the window, on no particular side: a NaN has none.
   if (std::isnan(v)) return -2147483647 - 1;

@@ -20,6 +20,11 @@ void escriure_fi_linia() {
   std::fputc('\n', sortida());
 }
 
+void escriure_linia(const char* t) {
+  escriure_text(t);
+  escriure_fi_linia();
+}
+
 void buidar_consola() {
   std::fflush(sortida());
 }

@@ -14,6 +14,9 @@ void escriure_enter(std::int32_t n);
 // Writes a line end.
 void escriure_fi_linia();
 
+// Writes t and a line end.
+void escriure_linia(const char* t);
+
 // Flushes what has been written. Called before every wait (a pause, a console read, an
 // empty key poll) and at every exit, so the trace is prompt and never lost.
 void buidar_consola();

@@ -6,10 +6,6 @@
 
 namespace {
 
-p2d projectar(const escena& s, preal p) {
-  return pantallareal(s, p, s.angle, s.xmax, s.ymax);
-}
-
 // The corner is projected twice: once to draw it now, once to erase it later.
 void projectar_cantonada(escena& s, int i, preal p) {
   s.puntspant[i] = projectar(s, p);

@@ -11,11 +11,6 @@
 
 namespace {
 
-void escriure_linia(const char* t) {
-  escriure_text(t);
-  escriure_fi_linia();
-}
-
 // A prompt on a line of its own, the number, then a line end of ours.
 float preguntar(const char* pregunta) {
   escriure_linia(pregunta);

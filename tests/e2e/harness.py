@@ -544,6 +544,17 @@ class Viewer:
     def stderr(self):
         return self._err.snapshot()[0]
 
+    def wait_output(self, predicate, timeout=10):
+        """Polls standard output until predicate(output) holds; returns it."""
+        end = time.monotonic() + timeout
+        while True:
+            out = self.stdout()
+            if predicate(out):
+                return out
+            if time.monotonic() > end:
+                raise TimeoutError("the output never got there: ...%r" % out[-300:])
+            time.sleep(0.02)
+
     def wait_settled(self, quiet=0.4, timeout=10):
         """Waits until standard output has not grown for quiet seconds (counted from this call
         at the earliest) and returns it. Raises TimeoutError when it keeps growing."""

@@ -5,7 +5,6 @@ keys and input."""
 
 import os
 import tempfile
-import time
 import unittest
 
 import harness
@@ -26,18 +25,6 @@ def window_part(picture):
     return picture.crop(0, 0, harness.WIDTH, harness.HEIGHT)
 
 
-def wait_for(v, predicate, timeout=10):
-    """Polls the program's standard output until predicate(output) holds; returns it."""
-    end = time.monotonic() + timeout
-    while True:
-        out = v.stdout()
-        if predicate(out):
-            return out
-        if time.monotonic() > end:
-            raise TimeoutError("the output never got there: ...%r" % out[-300:])
-        time.sleep(0.02)
-
-
 class Commands(unittest.TestCase):
 
     @classmethod
@@ -55,6 +42,13 @@ class Commands(unittest.TestCase):
         v.start()
         v.wait_settled()
         return v
+
+    def assert_ends_on_s(self, v, fake_out):
+        """S ends the program with status 0, its whole output what the fake gave, no error."""
+        v.key("S")
+        self.assertEqual(v.wait_exit(10), 0)
+        self.assertEqual(v.stdout(), fake_out)
+        self.assertEqual(v.stderr(), b"")
 
     def assert_picture(self, v, calls, name):
         expected = picture_of_calls(calls)
@@ -77,10 +71,7 @@ class Commands(unittest.TestCase):
         v.key(*names)
         self.assertEqual(v.wait_settled(), fake_out)
         self.assert_picture(v, calls, "commands_walk.png")
-        v.key("S")
-        self.assertEqual(v.wait_exit(10), 0)
-        self.assertEqual(v.stdout(), fake_out)
-        self.assertEqual(v.stderr(), b"")
+        self.assert_ends_on_s(v, fake_out)
 
     def test_a_rotation_answered_on_standard_input_and_stopped_by_a_key(self):
         # Several answers on one line; a whole number where a real is asked.
@@ -89,7 +80,7 @@ class Commands(unittest.TestCase):
         v.key("Up", "o", "g")
         # Stop it during a pause once it has turned a few times. A key that is no command ends
         # it the same way whether the animation takes it or leaves it to the key loop.
-        wait_for(v, lambda out: out.count(STEP) >= 2)
+        v.wait_output(lambda out: out.count(STEP) >= 2)
         v.key("a")
         steps = v.wait_settled().count(STEP)
         self.assertGreaterEqual(steps, 2)
@@ -107,10 +98,7 @@ class Commands(unittest.TestCase):
         self.assertEqual(out, fake_out)
         self.assert_picture(v, calls, "commands_rotation.png")
 
-        v.key("S")
-        self.assertEqual(v.wait_exit(10), 0)
-        self.assertEqual(v.stdout(), fake_out)
-        self.assertEqual(v.stderr(), b"")
+        self.assert_ends_on_s(v, fake_out)
 
     def test_a_word_in_the_dialogue_ends_with_status_1_and_the_trace_whole(self):
         answers = b"0 0 x\n"

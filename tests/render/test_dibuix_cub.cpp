@@ -8,6 +8,7 @@
 #include "graphics/adagraph.h"
 #include "graphics/fake_adagraph.h"
 #include "render/dibuix_cub.h"
+#include "support/comparacions.h"
 #include "support/consola_capturada.h"
 #include "support/escena_prova.h"
 
@@ -65,12 +66,7 @@ TEST_F(DibuixCub, NothingIsDrawnFromInsideTheCube) {
 TEST_F(DibuixCub, ThreeVisibleFacesHandTwelveSegmentsToTheClipper) {
   s.puntvisio = {-3, -3, 5};
   dibuixar_cub(s, WHITE);
-  const std::string traca = consola.text();
-  std::size_t n = 0;
-  for (std::size_t i = traca.find("CHIVATO"); i != std::string::npos;
-       i = traca.find("CHIVATO", i + 1))
-    ++n;
-  EXPECT_EQ(n, 12U);
+  EXPECT_EQ(comptar(consola.text(), "CHIVATO"), 12U);
 }
 
 TEST_F(DibuixCub, LidEraseUsesTheStoredPointsInItsOrder) {

@@ -7,17 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include "support/comparacions.h"
 #include "support/consola_capturada.h"
 #include "support/escena_prova.h"
 #include "transform/rotacio.h"
 
 namespace {
-
-std::uint32_t bits(float f) {
-  std::uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
 
 float de_bits(std::uint32_t b) {
   float f;
@@ -25,33 +20,11 @@ float de_bits(std::uint32_t b) {
   return f;
 }
 
-// Equal bit for bit, told apart from -0 and +0 too.
-::testing::AssertionResult mateixos_bits(preal a, preal b) {
-  if (bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.z) == bits(b.z)) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << ")";
-}
-
 ::testing::AssertionResult mateixa_matriu(const matriu_rotacio& a, const matriu_rotacio& b) {
   for (auto [x, y] : {std::pair{a.c1, b.c1}, {a.c2, b.c2}, {a.c3, b.c3}}) {
     if (auto r = mateixos_bits(x, y); !r) return r;
   }
   return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult a_prop(preal a, preal b, float tol) {
-  if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << ")";
-}
-
-float distancia(preal a, preal b) {
-  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
-                   (a.z - b.z) * (a.z - b.z));
 }
 
 preal per(preal u, float k) {

@@ -7,36 +7,18 @@
 
 #include "graphics/adagraph.h"
 #include "graphics/fake_adagraph.h"
+#include "support/comparacions.h"
 #include "support/consola_capturada.h"
 #include "support/escena_prova.h"
 #include "transform/tapa.h"
 
 namespace {
 
-::testing::AssertionResult a_prop(preal a, preal b, float tol) {
-  if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << ")";
-}
-
 bool iguals(preal a, preal b) {
   return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 bool iguals(p2d a, p2d b) {
   return a.x2d == b.x2d && a.y2d == b.y2d;
-}
-
-float distancia(preal a, preal b) {
-  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
-                   (a.z - b.z) * (a.z - b.z));
-}
-
-std::size_t comptar(const std::string& text, const std::string& que) {
-  std::size_t n = 0;
-  for (std::size_t i = text.find(que); i != std::string::npos; i = text.find(que, i + 1)) ++n;
-  return n;
 }
 
 // The start state with the window open and nothing drawn yet.

@@ -11,45 +11,15 @@
 #include <string>
 
 #include "scene/fallada.h"
+#include "support/comparacions.h"
+#include "support/entrada_consola.h"
 #include "viewer/lector.h"
 
 namespace {
 
-// The console input holds the given text for as long as it lives.
-class entrada {
- public:
-  explicit entrada(const std::string& text) : f_(std::tmpfile()) {
-    std::fwrite(text.data(), 1, text.size(), f_);
-    std::rewind(f_);
-    lector_origen(f_);
-  }
-  ~entrada() {
-    lector_origen(nullptr);
-    std::fclose(f_);
-  }
-  entrada(const entrada&) = delete;
-  entrada& operator=(const entrada&) = delete;
-
-  // What no read has taken yet.
-  std::string resta() {
-    std::string r;
-    for (int c = std::fgetc(f_); c != EOF; c = std::fgetc(f_)) r += static_cast<char>(c);
-    return r;
-  }
-
- private:
-  std::FILE* f_;
-};
-
-std::uint32_t bits(float f) {
-  std::uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
-
 // The failure text of a read that must fail.
 std::string fallada_de(const std::string& text) {
-  entrada e(text);
+  entrada_consola e(text);
   try {
     const float v = llegir_real();
     ADD_FAILURE() << "read " << v << " from \"" << text << "\"";
@@ -89,14 +59,14 @@ TEST(Lector, ReadsEveryFormOfTheSyntax) {
   };
   for (const cas& c : casos) {
     SCOPED_TRACE(c.text);
-    entrada e(c.text);
-    EXPECT_EQ(bits(llegir_real()), bits(c.valor));
+    entrada_consola e(c.text);
+    EXPECT_EQ(bits_de(llegir_real()), bits_de(c.valor));
     EXPECT_EQ(e.resta(), c.resta);
   }
 }
 
 TEST(Lector, SuccessiveReadsTakeOneNumberEach) {
-  entrada e("1 2\n\n  -3.5e1\t+4\n");
+  entrada_consola e("1 2\n\n  -3.5e1\t+4\n");
   const float esperat[] = {1.0F, 2.0F, -35.0F, 4.0F};
   for (float v : esperat) EXPECT_EQ(llegir_real(), v);
   EXPECT_EQ(e.resta(), "\n");
@@ -119,8 +89,8 @@ TEST(Lector, RoundsToTheNearestFloat) {
   };
   for (const char* t : casos) {
     SCOPED_TRACE(t);
-    entrada e(t);
-    EXPECT_EQ(bits(llegir_real()), bits(std::strtof(t, nullptr)));
+    entrada_consola e(t);
+    EXPECT_EQ(bits_de(llegir_real()), bits_de(std::strtof(t, nullptr)));
   }
 }
 
@@ -140,8 +110,8 @@ TEST(Lector, ANumberTooSmallForAFloatReadsAsZeroOfItsSign) {
   };
   for (const cas& c : casos) {
     SCOPED_TRACE(c.text);
-    entrada e(c.text);
-    EXPECT_EQ(bits(llegir_real()), bits(c.valor));
+    entrada_consola e(c.text);
+    EXPECT_EQ(bits_de(llegir_real()), bits_de(c.valor));
   }
 }
 
@@ -150,13 +120,13 @@ TEST(Lector, AcceptsALongNumberUpToTheLimit) {
   const std::string llarg = "0." + std::string(kLlargariaMaxima - 8, '0') + "1e1000";
   ASSERT_EQ(llarg.size(), static_cast<std::size_t>(kLlargariaMaxima));
   {
-    entrada e(llarg);
-    EXPECT_EQ(bits(llegir_real()), bits(std::strtof(llarg.c_str(), nullptr)));
+    entrada_consola e(llarg);
+    EXPECT_EQ(bits_de(llegir_real()), bits_de(std::strtof(llarg.c_str(), nullptr)));
   }
   const std::string uns = std::string(kLlargariaMaxima - 5, '1') + "e-997";
   {
-    entrada e(uns);
-    EXPECT_EQ(bits(llegir_real()), bits(std::strtof(uns.c_str(), nullptr)));
+    entrada_consola e(uns);
+    EXPECT_EQ(bits_de(llegir_real()), bits_de(std::strtof(uns.c_str(), nullptr)));
   }
   const std::string massa = std::string(kLlargariaMaxima + 1, '1');
   EXPECT_NE(fallada_de(massa).find("longer than 1000 characters"), std::string::npos);

@@ -10,25 +10,15 @@
 #include <string>
 
 #include "graphics/fake_adagraph.h"
+#include "support/comparacions.h"
 #include "support/consola_capturada.h"
-#include "viewer/lector.h"
+#include "support/entrada_consola.h"
 #include "viewer/principal.h"
 
 class sessio {
  public:
   // The fake window is reset; entrada is what will be typed at the console.
-  explicit sessio(const std::string& entrada = "") : f_(std::tmpfile()) {
-    fake_reiniciar();
-    std::fwrite(entrada.data(), 1, entrada.size(), f_);
-    std::rewind(f_);
-    lector_origen(f_);
-  }
-  ~sessio() {
-    lector_origen(nullptr);
-    std::fclose(f_);
-  }
-  sessio(const sessio&) = delete;
-  sessio& operator=(const sessio&) = delete;
+  explicit sessio(const std::string& entrada = "") : entrada_(entrada) { fake_reiniciar(); }
 
   // Runs the main procedure: true when it ended (S), false when the scripted keys ran out.
   bool executar() {
@@ -47,39 +37,5 @@ class sessio {
 
  private:
   consola_capturada con_;
-  std::FILE* f_;
+  entrada_consola entrada_;
 };
-
-inline std::size_t comptar(const std::string& text, const std::string& que) {
-  std::size_t n = 0;
-  for (std::size_t i = text.find(que); i != std::string::npos; i = text.find(que, i + 1)) ++n;
-  return n;
-}
-
-inline std::uint32_t bits_de(float f) {
-  std::uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
-
-inline ::testing::AssertionResult mateixos_bits(preal a, preal b) {
-  if (bits_de(a.x) == bits_de(b.x) && bits_de(a.y) == bits_de(b.y) &&
-      bits_de(a.z) == bits_de(b.z)) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << ")";
-}
-
-inline ::testing::AssertionResult a_prop(preal a, preal b, float tol) {
-  if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << ")";
-}
-
-inline float distancia(preal a, preal b) {
-  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
-                   (a.z - b.z) * (a.z - b.z));
-}
