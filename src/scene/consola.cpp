@@ -1,23 +1,53 @@
 #include "scene/consola.h"
 
+#include <cstring>
+
 namespace {
+
 std::FILE* g_sortida = nullptr;
+
+// The line being written. It goes to the stream in one call when it ends, so the stream only
+// ever holds whole lines: the window thread may flush it and end the program at any moment.
+char g_linia[kMidaLiniaConsola];
+std::size_t g_mida = 0;
 
 std::FILE* sortida() {
   return g_sortida != nullptr ? g_sortida : stdout;
 }
+
+void lliurar() {
+  if (g_mida == 0) return;
+  std::fwrite(g_linia, 1, g_mida, sortida());
+  g_mida = 0;
+}
+
+void afegir(const char* t, std::size_t n) {
+  while (n > 0) {
+    if (g_mida == sizeof g_linia) lliurar();  // a line longer than the buffer goes in pieces
+    const std::size_t cap = sizeof g_linia - g_mida;
+    const std::size_t tros = n < cap ? n : cap;
+    std::memcpy(g_linia + g_mida, t, tros);
+    g_mida += tros;
+    t += tros;
+    n -= tros;
+  }
+}
+
 }  // namespace
 
 void escriure_text(const char* t) {
-  std::fputs(t, sortida());
+  afegir(t, std::strlen(t));
 }
 
 void escriure_enter(std::int32_t n) {
-  std::fprintf(sortida(), "%11d", static_cast<int>(n));
+  char text[16];
+  const int mida = std::snprintf(text, sizeof text, "%11d", static_cast<int>(n));
+  afegir(text, static_cast<std::size_t>(mida));
 }
 
 void escriure_fi_linia() {
-  std::fputc('\n', sortida());
+  afegir("\n", 1);
+  lliurar();
 }
 
 void escriure_linia(const char* t) {
@@ -26,9 +56,11 @@ void escriure_linia(const char* t) {
 }
 
 void buidar_consola() {
+  lliurar();
   std::fflush(sortida());
 }
 
 void consola_destinacio(std::FILE* f) {
+  lliurar();  // what was written so far belongs to the old stream
   g_sortida = f;
 }

@@ -12,7 +12,7 @@ consola_capturada::~consola_capturada() {
 }
 
 std::string consola_capturada::text() {
-  std::fflush(f_);
+  buidar_consola();
   const long fi = std::ftell(f_);
   std::string s(static_cast<std::size_t>(fi), '\0');
   std::rewind(f_);
@@ -23,7 +23,7 @@ std::string consola_capturada::text() {
 }
 
 void consola_capturada::buidar() {
-  std::fflush(f_);
+  buidar_consola();
   f_ = std::freopen(nullptr, "w+", f_);
   consola_destinacio(f_);
 }
