@@ -1,4 +1,6 @@
 #include "graphics/adagraph.h"
 #include "viewer/principal.h"
 
-int main() { return ag_run(executar_cub); }
+int main() {
+  return ag_run(executar_cub);
+}

@@ -1,0 +1,31 @@
+# The Debian package: `cpack -G DEB` in the build directory. Its dependencies come from the
+# shared libraries the program links (dpkg-shlibdeps, from dpkg-dev), not from a list kept here.
+set(CUB_MAINTAINER "cub developers <cub@example.org>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME cub)
+set(CPACK_PACKAGE_VENDOR "cub developers")
+set(CPACK_PACKAGE_CONTACT "${CUB_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer of a wireframe cube with a hinged lid")
+# Lines of the long description as Debian shows them, under 80 columns.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "An interactive viewer for one wireframe cube with a hinged lid, seen in"
+       "perspective from a view point that the user walks around it with the"
+       "keyboard. It turns the cube about an axis typed at the console, opens the"
+       "lid, and pushes the faces apart. The console shows the names of the"
+       "commands carried out and a trace of every segment drawn.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CUB_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+
+# `package_source` must not sweep up build trees, git's store or test leftovers.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/" "__pycache__" "/shots/")
+
+include(CPack)

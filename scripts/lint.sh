@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Lint: the formatting of every tracked C++ source and header (clang-format 14, the repo's
+# .clang-format) and clang-tidy 14 (the repo's .clang-tidy) on the sources under src/ and
+# tests/, with the compile commands of a configured build directory. Exits non-zero on any
+# finding.
+#
+#   scripts/lint.sh BUILD_DIR [--src-only]
+#
+# BUILD_DIR must hold compile_commands.json and be configured with the SDL program, so that
+# every source under src/ is in it. A source under tests/ that the build does not compile (the
+# fuzzer outside the fuzz preset) is left out with a note. --src-only skips tests/.
+set -euo pipefail
+
+usage() {
+  echo "usage: $0 BUILD_DIR [--src-only]" >&2
+  exit 2
+}
+
+[[ $# -ge 1 && $# -le 2 ]] || usage
+[[ -f "$1/compile_commands.json" ]] || {
+  echo "lint: no compile_commands.json in $1 (configure it first)" >&2
+  exit 2
+}
+build_dir=$(realpath "$1")
+carpetes=(src tests)
+if [[ $# -eq 2 ]]; then
+  [[ "$2" == --src-only ]] || usage
+  carpetes=(src)
+fi
+cd "$(dirname "$0")/.."
+
+# Another major version formats and warns differently: only 14 is the reference.
+eina() {
+  local nom=$1 prog
+  for prog in "$nom-14" "$nom"; do
+    if command -v "$prog" >/dev/null && "$prog" --version | grep -q 'version 14\.'; then
+      echo "$prog"
+      return
+    fi
+  done
+  echo "lint: $nom version 14 not found (scripts/deps.sh test installs it)" >&2
+  exit 2
+}
+clang_format=$(eina clang-format)
+clang_tidy=$(eina clang-tidy)
+inici=$SECONDS
+fallades=0
+
+# Formatting. Files deleted in the work tree but still tracked are skipped.
+mapfile -t fonts < <(git ls-files -- '*.cpp' '*.cc' '*.cxx' '*.h' '*.hh' '*.hpp' |
+  while read -r f; do [[ -f "$f" ]] && echo "$f"; done)
+if ! "$clang_format" --dry-run --Werror "${fonts[@]}"; then
+  echo "lint: formatting findings above (fix with: $clang_format -i FILE)" >&2
+  fallades=1
+fi
+
+# The sources the build compiles, by absolute path.
+mapfile -t compilats < <(python3 -c '
+import json, os, sys
+for e in json.load(open(sys.argv[1])):
+    print(os.path.realpath(os.path.join(e["directory"], e["file"])))
+' "$build_dir/compile_commands.json" | sort -u)
+declare -A compilat
+for f in "${compilats[@]}"; do compilat[$f]=1; done
+
+revisar=()
+for f in $(git ls-files -- "${carpetes[@]/%//*.cpp}"); do
+  [[ -f "$f" ]] || continue
+  if [[ -n "${compilat[$(realpath "$f")]:-}" ]]; then
+    revisar+=("$f")
+  elif [[ "$f" == src/* ]]; then
+    echo "lint: $f is not in $build_dir's compile commands (configure with CUB_SDL=ON)" >&2
+    fallades=1
+  else
+    echo "lint: note: $f is not built in $build_dir, left out of clang-tidy" >&2
+  fi
+done
+
+# One clang-tidy per file, in parallel; a file's findings are printed together, and every
+# warning counts as a finding.
+if [[ ${#revisar[@]} -gt 0 ]]; then
+  if ! printf '%s\0' "${revisar[@]}" |
+    xargs -0 -P "$(nproc)" -n 1 sh -c '
+      out=$("$0" -p "$1" --quiet --warnings-as-errors="*" "$2" 2>&1) && exit 0
+      printf "%s\n" "$out" | grep -Ev "^[0-9]+ (warning|error)s? (and [0-9]+ errors? )?generated\.$"
+      exit 1' "$clang_tidy" "$build_dir"; then
+    echo "lint: clang-tidy findings above" >&2
+    fallades=1
+  fi
+fi
+
+durada=$((SECONDS - inici))
+if [[ $fallades -ne 0 ]]; then
+  echo "lint: FAILED after ${durada}s" >&2
+  exit 1
+fi
+echo "lint: clean: ${#fonts[@]} files formatted, ${#revisar[@]} files through clang-tidy," \
+  "in ${durada}s"

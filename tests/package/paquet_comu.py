@@ -1,0 +1,96 @@
+"""What an installation of cub holds, shared by the install test and the package test.
+
+A test file runs with
+
+    python3 test_x.py --build-dir DIR --cmake PATH --cpack PATH [--png-sizes 48,128]
+
+(CTest passes these) and ends with `paquet_comu.main()`.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+
+class Config:
+    build_dir = None
+    cmake = "cmake"
+    cpack = "cpack"
+    png_sizes = []
+
+
+config = Config()
+
+
+def main():
+    p = argparse.ArgumentParser(add_help=False)
+    p.add_argument("--build-dir", required=True)
+    p.add_argument("--cmake", default="cmake")
+    p.add_argument("--cpack", default="cpack")
+    p.add_argument("--png-sizes", default="")
+    known, rest = p.parse_known_args()
+    config.build_dir = known.build_dir
+    config.cmake = known.cmake
+    config.cpack = known.cpack
+    config.png_sizes = [int(m) for m in known.png_sizes.split(",") if m]
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+def expected_files():
+    """Paths under the prefix, without the leading /usr/: the program, its desktop entry, its
+    icons and its man page."""
+    files = [
+        "bin/cub",
+        "share/applications/cub.desktop",
+        "share/icons/hicolor/scalable/apps/cub.svg",
+        "share/man/man1/cub.1.gz",
+    ]
+    files += [f"share/icons/hicolor/{m}x{m}/apps/cub.png" for m in config.png_sizes]
+    return files
+
+
+def own_temp_dir(test_case, prefix):
+    """A directory of the test's own, so parallel runs never share one; removed at the end."""
+    d = tempfile.mkdtemp(prefix=prefix)
+    test_case.addClassCleanup(shutil.rmtree, d, ignore_errors=True)
+    return d
+
+
+def run(args, env_extra=None):
+    """Runs a tool; its output on failure says what went wrong."""
+    env = dict(os.environ)
+    env.pop("DESTDIR", None)  # a DESTDIR of the caller's must not move the installation
+    env.update(env_extra or {})
+    r = subprocess.run(args, env=env, capture_output=True, text=True)
+    if r.returncode != 0:
+        raise AssertionError(
+            f"{' '.join(args)} ended with {r.returncode}\n{r.stdout}\n{r.stderr}")
+    return r.stdout
+
+
+def desktop_entry(text):
+    """The keys of the [Desktop Entry] group, as a dict."""
+    keys = {}
+    group = None
+    for line in text.splitlines():
+        line = line.strip()
+        if not line or line.startswith("#"):
+            continue
+        if line.startswith("["):
+            group = line
+            continue
+        if group == "[Desktop Entry]" and "=" in line:
+            k, v = line.split("=", 1)
+            keys[k.strip()] = v.strip()
+    return keys
+
+
+def png_size(data):
+    """Width and height from a PNG's header chunk."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
+        raise AssertionError("not a PNG file")
+    return int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")
