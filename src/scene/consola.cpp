@@ -40,9 +40,18 @@ void escriure_text(const char* t) {
 }
 
 void escriure_enter(std::int32_t n) {
-  char text[16];
-  const int mida = std::snprintf(text, sizeof text, "%11d", static_cast<int>(n));
-  afegir(text, static_cast<std::size_t>(mida));
+  // By hand: the clipper writes four of these per segment, and printf's parsing dominated.
+  // The magnitude is taken in 64 bits, so the most negative value has one too.
+  char text[11];
+  std::int64_t resta = n < 0 ? -static_cast<std::int64_t>(n) : n;
+  int i = sizeof text;
+  do {
+    text[--i] = static_cast<char>('0' + resta % 10);
+    resta /= 10;
+  } while (resta != 0);
+  if (n < 0) text[--i] = '-';
+  while (i > 0) text[--i] = ' ';  // an int32 takes at most 11 characters with its sign
+  afegir(text, sizeof text);
 }
 
 void escriure_fi_linia() {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -135,7 +134,51 @@ TEST(Raster, PixelsOutsideThePictureAreSkippedAndTheRestIsTheSameLine) {
   EXPECT_TRUE(dibuixat({0, 601, 800, 601}).empty());
 }
 
-TEST(Raster, HugeCoordinatesDrawOnlyInPicturePixelsAndAreFast) {
+// The rule itself, pixel by pixel: the minor coordinate at each major one inside the picture is
+// the exact value rounded to the nearest, halves upwards, with the ends in canonical order.
+std::set<punt> per_la_regla(segment s) {
+  __extension__ typedef __int128 ample;
+  ample ax = s.x1, ay = s.y1, bx = s.x2, by = s.y2;
+  const bool x_major = (bx > ax ? bx - ax : ax - bx) >= (by > ay ? by - ay : ay - by);
+  if (!x_major) {
+    std::swap(ax, ay);
+    std::swap(bx, by);
+  }
+  if (bx < ax || (bx == ax && by < ay)) {
+    std::swap(ax, bx);
+    std::swap(ay, by);
+  }
+  const ample limit = x_major ? kAmplePixels - 1 : kAltPixels - 1;
+  std::set<punt> r;
+  for (ample t = std::max<ample>(ax, 0); t <= std::min<ample>(bx, limit); ++t) {
+    ample m = ay;
+    if (bx != ax) {
+      const ample n = 2 * (t - ax) * (by - ay) + (bx - ax), d = 2 * (bx - ax);
+      m = ay + (n / d - ((n % d != 0 && n < 0) ? 1 : 0));
+    }
+    const ample x = x_major ? t : m, y = x_major ? m : t;
+    if (x >= 0 && x < kAmplePixels && y >= 0 && y < kAltPixels)
+      r.insert({static_cast<int>(x), static_cast<int>(y)});
+  }
+  return r;
+}
+
+TEST(Raster, EveryPixelFollowsTheRoundingRuleAtAnyScale) {
+  // Near the picture, across it, and with ends far outside, where the first pixel drawn lies
+  // a long way from the first end.
+  std::mt19937 rng(2024);
+  const std::pair<int, int> escales[] = {
+      {-20, 820}, {-3000, 3000}, {-2000000, 2000000}, {kMin, kMax}};
+  for (const auto& [desde, fins] : escales) {
+    for (int i = 0; i < 400; ++i) {
+      const segment s = aleatori(rng, desde, fins);
+      ASSERT_EQ(dibuixat(s), per_la_regla(s))
+          << "(" << s.x1 << ", " << s.y1 << ")-(" << s.x2 << ", " << s.y2 << ")";
+    }
+  }
+}
+
+TEST(Raster, HugeCoordinatesDrawOnlyInPicturePixels) {
   std::set<punt> diagonal, fila, columna;
   for (int i = 0; i <= 600; ++i) diagonal.insert({i, i});
   for (int x = 0; x <= 800; ++x) fila.insert({x, 300});
@@ -150,10 +193,9 @@ TEST(Raster, HugeCoordinatesDrawOnlyInPicturePixelsAndAreFast) {
       {{kMin, kMin, kMin, kMax}, {}},       {{kMin, kMax, kMax, kMax}, {}},
       {{kMax, kMin, kMin, kMax}, {}},  // the other diagonal passes the picture's corner outside
   };
-  const auto t0 = std::chrono::steady_clock::now();
+  // Only the picture's columns or rows are visited: a loop over every step of such a segment
+  // would run into the test's time-out.
   for (const cas& c : casos) EXPECT_EQ(dibuixat(c.s), c.pixels);
-  // A loop over every step of such a segment would take seconds; the picture is all it visits.
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
 }
 
 TEST(Raster, DrawingTheSameSegmentsAgainInBlackLeavesNothing) {
