@@ -9,6 +9,15 @@ endif()
 find_package(X11 REQUIRED)
 find_package(Threads REQUIRED)
 
-add_library(adagraph_sdl STATIC sdl_adagraph.cpp sdl_finestra.cpp sdl_tecles.cpp sdl_cua.cpp
-                                sdl_x11.cpp)
+set(_fonts_sdl sdl_adagraph.cpp sdl_finestra.cpp sdl_tecles.cpp sdl_cua.cpp sdl_x11.cpp)
+
+add_library(adagraph_sdl STATIC ${_fonts_sdl})
 target_link_libraries(adagraph_sdl PUBLIC cub_raster SDL2::SDL2 X11::X11 Threads::Threads)
+
+# For the benchmarks only: the same library with a KeyHit that does not wait, so the idle cost
+# of the real one can be measured beside a spinning one.
+if(CUB_BENCH)
+  add_library(adagraph_sdl_gira STATIC ${_fonts_sdl})
+  target_compile_definitions(adagraph_sdl_gira PRIVATE CUB_ESPERA_TECLA_MS=0)
+  target_link_libraries(adagraph_sdl_gira PUBLIC cub_raster SDL2::SDL2 X11::X11 Threads::Threads)
+endif()

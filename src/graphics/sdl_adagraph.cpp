@@ -13,8 +13,12 @@ namespace {
 char g_motiu[256];
 
 // KeyHit's wait for a press when none is queued: long enough that a loop polling it idles,
-// short enough that a caller that polls between other work is not held up.
-constexpr std::chrono::milliseconds kEsperaTecla{10};
+// short enough that a caller that polls between other work is not held up. The benchmarks
+// build a copy with 0, a KeyHit that spins, to show what the wait saves.
+#ifndef CUB_ESPERA_TECLA_MS
+#define CUB_ESPERA_TECLA_MS 10
+#endif
+constexpr std::chrono::milliseconds kEsperaTecla{CUB_ESPERA_TECLA_MS};
 
 // A failure of this library itself: no platform reason goes with it.
 std::int32_t fallada_propia(std::int32_t codi) {
@@ -48,6 +52,8 @@ std::int32_t GetDLLVersion() {
 std::int32_t KeyHit() {
   estat_finestra& e = finestra_sdl();
   if (!e.oberta) return fallada_propia(kWindowNotOpen);
+  // With no wait the queue is only looked at: even a zero timeout makes the wait a system call.
+  if constexpr (kEsperaTecla.count() == 0) return cua_mida(e.cua) > 0 ? 1 : 0;
   return cua_esperar(e.cua, kEsperaTecla) ? 1 : 0;
 }
 
