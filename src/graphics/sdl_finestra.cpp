@@ -38,7 +38,14 @@ void posar_pistes() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 }
 
-void motiu_sense_pantalla(char* motiu, std::size_t n) {
+void motiu_sense_pantalla(char* motiu, std::size_t n, const char* driver) {
+  // A driver the user forced is the reason, whatever display there is.
+  const char* forcat = std::getenv("SDL_VIDEODRIVER");
+  if (forcat != nullptr && forcat[0] != '\0') {
+    std::snprintf(motiu, n, "the video driver \"%s\" (SDL_VIDEODRIVER=%s) shows no window",
+                  driver != nullptr ? driver : "?", forcat);
+    return;
+  }
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   if (x != nullptr && x[0] != '\0') {
@@ -89,7 +96,7 @@ std::int32_t obrir(char* motiu, std::size_t n) {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
       std::strcmp(driver, "dummy") == 0) {
-    motiu_sense_pantalla(motiu, n);
+    motiu_sense_pantalla(motiu, n, driver);
     SDL_Quit();
     return kCreateThreadFailed;
   }

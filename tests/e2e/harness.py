@@ -313,6 +313,12 @@ class Xvfb:
         e["DISPLAY"] = self.display
         return e
 
+    def kill(self):
+        """Ends the server with SIGKILL, as a crash would: no goodbye to its clients."""
+        if self.proc is not None and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
 
 # ---------------------------------------------------------------------------------------------
 # Closing a window as a window manager would: the WM_DELETE_WINDOW message
@@ -532,6 +538,23 @@ class Viewer:
     def close_stdin(self):
         self.proc.stdin.close()
 
+    def feed_stdin(self, data, close=True):
+        """Writes data to standard input from a thread of its own (for more than a pipe holds,
+        which the program takes only as it reads), then closes it when close. A program that
+        ends before reading it all only ends the writing. Returns the thread."""
+        def write():
+            try:
+                self.proc.stdin.write(data)
+                self.proc.stdin.flush()
+                if close:
+                    self.proc.stdin.close()
+            except (BrokenPipeError, ValueError):
+                pass  # the program has ended, or stop() closed the pipe
+
+        t = threading.Thread(target=write, daemon=True)
+        t.start()
+        return t
+
     def close_window(self):
         """Asks the window to close, as a window manager's close button does."""
         send_delete_window(self.display, self.wid)
@@ -615,3 +638,86 @@ class Viewer:
             if time.monotonic() > end:
                 raise TimeoutError("the window never showed the expected picture: %r" % p)
             time.sleep(0.02)
+
+
+# ---------------------------------------------------------------------------------------------
+# Many key presses at once, through XTEST on one connection
+
+# SDL's X11 backend takes a key's release as auto-repeat when a press of the same key follows
+# it within 2 ms of server time, and the program keeps a repeated press only while no other
+# waits: presses of one key closer than that are not all counted. 3.2 ms covers the 2 ms, the
+# rounding of both times to whole milliseconds and a coarse server clock.
+XTEST_GAP = 0.0032
+
+
+def xtest_keys(display, names, paced=None, gap=XTEST_GAP):
+    """Presses and releases each key (keysym names: "Left", "e", ...) through XTEST, in order.
+    The first `paced` presses (all of them when None) are sent so that no key is pressed again
+    within gap seconds of its release; the rest go out as fast as the server takes them (a
+    burst the program may count as repeats). Returns when the server has handled every one,
+    so that each press is on its way to the program. Much faster than xdotool, which waits for
+    the server after every event."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XStringToKeysym.restype = ctypes.c_ulong
+    x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+    x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                       ctypes.c_ulong]
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        raise RuntimeError("cannot open display %s" % display)
+    try:
+        codes = {}
+        for name in set(names):
+            code = x11.XKeysymToKeycode(dpy, x11.XStringToKeysym(name.encode()))
+            if code == 0:
+                raise ValueError("no key for %r on %s" % (name, display))
+            codes[name] = code
+        paced = len(names) if paced is None else min(paced, len(names))
+        released = {}  # keycode -> when the server had surely stamped its last release
+        for i, name in enumerate(names):
+            code = codes[name]
+            if i < paced and code in released:
+                left = released[code] + gap - time.monotonic()
+                while left > 0:
+                    time.sleep(left)
+                    left = released[code] + gap - time.monotonic()
+            xtst.XTestFakeKeyEvent(dpy, code, 1, 0)  # press, no delay
+            xtst.XTestFakeKeyEvent(dpy, code, 0, 0)  # release
+            if i < paced:
+                x11.XSync(dpy, 0)  # the release is stamped by now
+                released[code] = time.monotonic()
+            elif i % 256 == 0:
+                x11.XFlush(dpy)
+        x11.XSync(dpy, 0)
+    finally:
+        x11.XCloseDisplay(dpy)
+
+
+# ---------------------------------------------------------------------------------------------
+# Traces cut short
+
+
+def trace_prefix_problem(out, whole):
+    """Why out is not a run's trace cut short at a line end: what fails to be a leading part
+    of whole, line for line, ending with a line end. None when it is."""
+    if out and not out.endswith(b"\n"):
+        return "the output ends inside a line: ...%r" % out[-120:]
+    got = out.split(b"\n")[:-1]
+    want = whole.split(b"\n")
+    if whole.endswith(b"\n"):
+        want = want[:-1]
+    if len(got) > len(want):
+        return "%d lines where the whole trace has %d" % (len(got), len(want))
+    for i, (g, w) in enumerate(zip(got, want)):
+        if g != w:
+            return "line %d is %r where the trace has %r (a line lost, doubled or garbled)" % (
+                i + 1, g, w)
+    return None

@@ -1,0 +1,94 @@
+"""End to end: the X server killed under the running program (idle, blinking for `e`, turning
+for `g`) ends it with status 1, a message naming the lost server and the trace whole up to a
+line end; and SDL drivers that show nothing are refused at start-up instead of running on with
+no window."""
+
+import os
+import sys
+import time
+import unittest
+
+import harness
+from harness import Viewer, Xvfb, config, fake_session, trace_prefix_problem
+
+E, G, A = ord("e"), ord("g"), ord("a")
+COUNTER_1 = b"-------------------------CONTROL--------------------          1\n"
+STEP = b" la matriu\n"
+ANSWERS = b"0.5 0.5 0\n0 0 1\n0.2\n"
+
+
+def idle(v):
+    v.wait_settled()
+
+
+def blinking(v):
+    v.key("e")
+    v.wait_output(lambda out: COUNTER_1 in out)
+
+
+def turning(v):
+    v.key("g")
+    v.wait_output(lambda out: out.count(STEP) >= 2)
+
+
+# (name, what to do before the kill, the same session's keys and standard input on the fake)
+CASES = [
+    ("idle", idle, [], b""),
+    ("e blinks", blinking, [E], b""),
+    ("g animation", turning, [G, (A, 520 * 40 - 260)], ANSWERS),
+]
+
+
+class LostServer(unittest.TestCase):
+
+    def test_a_killed_server_ends_with_status_1_a_message_and_the_trace_whole(self):
+        for name, before, keys, stdin_data in CASES:
+            with self.subTest(name):
+                _, whole, _ = fake_session(keys, stdin_data=stdin_data)
+                x = Xvfb()
+                x.start()
+                self.addCleanup(x.stop)
+                v = Viewer(config.cub, x.display, stdin_data=stdin_data)
+                self.addCleanup(v.stop)
+                v.start()
+                before(v)
+                t = time.monotonic()
+                x.kill()
+                status = v.wait_exit(10)
+                print("%s: ended %.3f s after the kill" % (name, time.monotonic() - t),
+                      file=sys.stderr)
+                self.assertEqual(status, 1)
+                self.assertEqual(v.stderr().decode(),
+                                 'cub: WINDOW_ALREADY_CLOSED: lost the connection to the X '
+                                 'server "%s"\n' % x.display)
+                out = v.stdout()
+                self.assertNotEqual(out, b"")
+                self.assertIsNone(trace_prefix_problem(out, whole))
+
+
+class NoWindow(unittest.TestCase):
+
+    def test_drivers_that_show_nothing_fail_with_status_1_and_a_message(self):
+        # test_spine covers a missing, dead or malformed DISPLAY with SDL's own choice of
+        # driver; here the driver is forced, with a server there to take a window or none.
+        with Xvfb() as x:
+            for driver in ("offscreen", "dummy"):
+                for display in (x.display, None):
+                    with self.subTest(driver=driver, display=display):
+                        env = dict(os.environ)
+                        env.pop("WAYLAND_DISPLAY", None)
+                        env["SDL_VIDEODRIVER"] = driver
+                        v = Viewer(config.cub, display, env=env)
+                        self.addCleanup(v.stop)
+                        v.launch()
+                        self.assertEqual(v.wait_exit(15), 1)
+                        err = v.stderr().decode()
+                        self.assertEqual(
+                            err, 'cub: CREATE_THREAD_FAILED in CreateGraphWindow: the video '
+                            'driver "%s" (SDL_VIDEODRIVER=%s) shows no window\n'
+                            % (driver, driver))
+                        self.assertEqual(v.stdout(), b"")
+
+
+if __name__ == "__main__":
+    harness.main()
