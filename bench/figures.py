@@ -29,7 +29,6 @@ import harness  # noqa: E402
 from harness import Viewer, Xvfb  # noqa: E402
 import xprova  # noqa: E402
 
-TICK = os.sysconf("SC_CLK_TCK")
 TURN_RIGHT = b"girar a la dreta"
 TURN_LEFT = b"girar a l'esquerra"
 
@@ -116,10 +115,14 @@ def percentile(values, p):
 
 
 def cpu_seconds(pid):
-    """utime + stime of the whole process (every thread), in seconds."""
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICK
+    """Time on a CPU of the whole process (every thread), in seconds: the scheduler's own
+    count in nanoseconds (/proc/PID/task/*/schedstat), where /proc/PID/stat counts whole
+    ticks. Both threads live as long as the program, so none is missed."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+            total += int(f.read().split()[0])
+    return total / 1e9
 
 
 def threads(pid):
@@ -412,9 +415,8 @@ def main():
     def row(fig, what, value, goal="", met=None):
         rows.append((fig, what, value, goal, met))
 
-    section("1, 5: idle CPU over 10 s (cub, beside cub_gira idling at the same time; /proc "
-            "counts in %d ms ticks, so steps of %.1f %%), start-up to the first frame and peak "
-            "RSS" % (1000 // TICK, 100 / TICK / 10))
+    section("1, 5: idle CPU over 10 s (cub, beside cub_gira idling at the same time; "
+            "/proc/PID/task/*/schedstat, in ns), start-up to the first frame and peak RSS")
     idle = idle_runs(cub, 10.0, 3, companion=gira)
     more = startup_runs(cub, 7)
     print("7 more start-ups: first frame %s ms, peak RSS %s MB"

@@ -24,8 +24,9 @@ std::int32_t CreateGraphWindow(std::int32_t mode);
 // The library's version; the system needs one above 4.
 std::int32_t GetDLLVersion();
 
-// Non-zero when a key press is waiting; consumes nothing. May wait a few milliseconds for an
-// event when none is queued, so a loop polling it does not spin.
+// Non-zero when a key press is waiting; consumes nothing. When polled again and again with
+// none queued it waits a little longer each time, up to 100 ms, so a loop polling it does not
+// spin; a press ends the wait at once, and the first poll after other calls does not wait.
 std::int32_t KeyHit();
 
 // The oldest waiting key press, consumed.
