@@ -1,32 +1,38 @@
 #!/usr/bin/env bash
 # Lint: the formatting of every tracked C++ source and header (clang-format 14, the repo's
 # .clang-format) and clang-tidy 14 (the repo's .clang-tidy) on the sources under src/ and
-# tests/, with the compile commands of a configured build directory. Exits non-zero on any
+# tests/, with the compile commands of configured build directories. Exits non-zero on any
 # finding.
 #
-#   scripts/lint.sh BUILD_DIR [--src-only]
+#   scripts/lint.sh BUILD_DIR [MORE_BUILD_DIR...] [--src-only]
 #
-# BUILD_DIR must hold compile_commands.json and be configured with the SDL program, so that
-# every source under src/ is in it. A source under tests/ that the build does not compile (the
-# fuzzer outside the fuzz preset) is left out with a note. --src-only skips tests/.
+# Each source is checked with the compile commands of the first build directory that compiles
+# it. Every source under src/ must be in one (the SDL program's too: configure one with
+# CUB_SDL=ON). A source under tests/ that none compiles (the fuzzers outside the fuzz preset)
+# is left out with a note. --src-only skips tests/.
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 BUILD_DIR [--src-only]" >&2
+  echo "usage: $0 BUILD_DIR [MORE_BUILD_DIR...] [--src-only]" >&2
   exit 2
 }
 
-[[ $# -ge 1 && $# -le 2 ]] || usage
-[[ -f "$1/compile_commands.json" ]] || {
-  echo "lint: no compile_commands.json in $1 (configure it first)" >&2
-  exit 2
-}
-build_dir=$(realpath "$1")
 carpetes=(src tests)
-if [[ $# -eq 2 ]]; then
-  [[ "$2" == --src-only ]] || usage
-  carpetes=(src)
-fi
+builds=()
+for a in "$@"; do
+  if [[ "$a" == --src-only ]]; then
+    carpetes=(src)
+  elif [[ "$a" == -* ]]; then
+    usage
+  else
+    [[ -f "$a/compile_commands.json" ]] || {
+      echo "lint: no compile_commands.json in $a (configure it first)" >&2
+      exit 2
+    }
+    builds+=("$(realpath "$a")")
+  fi
+done
+[[ ${#builds[@]} -ge 1 ]] || usage
 cd "$(dirname "$0")/.."
 
 # Another major version formats and warns differently: only 14 is the reference.
@@ -54,25 +60,29 @@ if ! "$clang_format" --dry-run --Werror "${fonts[@]}"; then
   fallades=1
 fi
 
-# The sources the build compiles, by absolute path.
-mapfile -t compilats < <(python3 -c '
+# The build directory each source is checked with: the first that compiles it.
+declare -A build_de
+for b in "${builds[@]}"; do
+  while read -r f; do
+    [[ -n "${build_de[$f]:-}" ]] || build_de[$f]=$b
+  done < <(python3 -c '
 import json, os, sys
 for e in json.load(open(sys.argv[1])):
     print(os.path.realpath(os.path.join(e["directory"], e["file"])))
-' "$build_dir/compile_commands.json" | sort -u)
-declare -A compilat
-for f in "${compilats[@]}"; do compilat[$f]=1; done
+' "$b/compile_commands.json" | sort -u)
+done
 
-revisar=()
+revisar=()  # pairs: build directory, source
 for f in $(git ls-files -- "${carpetes[@]/%//*.cpp}"); do
   [[ -f "$f" ]] || continue
-  if [[ -n "${compilat[$(realpath "$f")]:-}" ]]; then
-    revisar+=("$f")
+  b=${build_de[$(realpath "$f")]:-}
+  if [[ -n "$b" ]]; then
+    revisar+=("$b" "$f")
   elif [[ "$f" == src/* ]]; then
-    echo "lint: $f is not in $build_dir's compile commands (configure with CUB_SDL=ON)" >&2
+    echo "lint: $f is in no build's compile commands (configure one with CUB_SDL=ON)" >&2
     fallades=1
   else
-    echo "lint: note: $f is not built in $build_dir, left out of clang-tidy" >&2
+    echo "lint: note: $f is built in none of ${builds[*]}, left out of clang-tidy" >&2
   fi
 done
 
@@ -80,10 +90,10 @@ done
 # warning counts as a finding.
 if [[ ${#revisar[@]} -gt 0 ]]; then
   if ! printf '%s\0' "${revisar[@]}" |
-    xargs -0 -P "$(nproc)" -n 1 sh -c '
+    xargs -0 -P "$(nproc)" -n 2 sh -c '
       out=$("$0" -p "$1" --quiet --warnings-as-errors="*" "$2" 2>&1) && exit 0
       printf "%s\n" "$out" | grep -Ev "^[0-9]+ (warning|error)s? (and [0-9]+ errors? )?generated\.$"
-      exit 1' "$clang_tidy" "$build_dir"; then
+      exit 1' "$clang_tidy"; then
     echo "lint: clang-tidy findings above" >&2
     fallades=1
   fi
@@ -94,5 +104,5 @@ if [[ $fallades -ne 0 ]]; then
   echo "lint: FAILED after ${durada}s" >&2
   exit 1
 fi
-echo "lint: clean: ${#fonts[@]} files formatted, ${#revisar[@]} files through clang-tidy," \
+echo "lint: clean: ${#fonts[@]} files formatted, $((${#revisar[@]} / 2)) files through clang-tidy," \
   "in ${durada}s"

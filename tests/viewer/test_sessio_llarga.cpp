@@ -9,6 +9,7 @@
 // so neither grows with the session.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +40,8 @@
 
 #ifdef CUB_AMB_ASAN
 // The sanitizer runtime's own count; declared here since GCC ships no header for it.
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+extern "C" std::size_t
+__sanitizer_get_current_allocated_bytes();  // NOLINT(bugprone-reserved-identifier): its name
 #else
 #include <malloc.h>
 #endif
@@ -62,7 +64,8 @@ std::size_t rss_bytes() {
   unsigned long total = 0, resident = 0;
   const int n = std::fscanf(f, "%lu %lu", &total, &resident);
   std::fclose(f);
-  return n == 2 ? resident * 4096UL : 0;
+  const long pagina = sysconf(_SC_PAGESIZE);
+  return n == 2 && pagina > 0 ? resident * static_cast<unsigned long>(pagina) : 0;
 }
 
 std::size_t nombre_d_ordres() {
