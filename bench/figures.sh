@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds what the figures need into build/figures (a release build with the benchmarks, the
 # viewer and its spinning copy cub_gira) and prints every figure with its goal, in one run of
-# a few minutes. Nothing here is a test: the figures are printed, never asserted.
+# about 70 s after the build. Nothing here is a test: the figures are printed, never asserted.
 # Usage: bench/figures.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Measures the built viewer under an Xvfb of its own, with no key pressed:
 #   - start-up: from launch to the first screenshot that shows the cube (screenshots are
-#     polled, so this is late by up to one poll, about 30 ms);
-#   - idle CPU: user + system time of the process (all threads) from /proc/PID/stat over the
-#     given seconds, as a percentage of one core;
+#     polled, so this is late by up to one poll, about 35 ms);
+#   - idle CPU: the time on a CPU of every thread of the process (the scheduler's nanosecond
+#     counts in /proc/PID/task/*/schedstat) over the given seconds, as a percentage of one core;
 #   - peak memory: the maximum resident set size that /usr/bin/time -v reports after S.
 # bench/figures.sh prints these among all the figures; this is the same measurement alone.
 # Usage: bench/measure_idle.sh [path/to/cub (build/release/cub)] [seconds (10)] [runs (3)]

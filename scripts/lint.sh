@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Lint: the formatting of every tracked C++ source and header (clang-format 14, the repo's
-# .clang-format) and clang-tidy 14 (the repo's .clang-tidy) on the sources under src/ and
-# tests/, with the compile commands of configured build directories. Exits non-zero on any
+# .clang-format) and clang-tidy 14 (the repo's .clang-tidy) on the sources under src/, tests/
+# and bench/, with the compile commands of configured build directories. Exits non-zero on any
 # finding.
 #
 #   scripts/lint.sh BUILD_DIR [MORE_BUILD_DIR...] [--src-only]
 #
 # Each source is checked with the compile commands of the first build directory that compiles
 # it. Every source under src/ must be in one (the SDL program's too: configure one with
-# CUB_SDL=ON). A source under tests/ that none compiles (the fuzzers outside the fuzz preset)
-# is left out with a note. --src-only skips tests/.
+# CUB_SDL=ON). A source under tests/ or bench/ that none compiles (the fuzzers outside the fuzz
+# preset, the benchmarks outside the bench and figures presets) is left out with a note.
+# --src-only skips tests/ and bench/.
 set -euo pipefail
 
 usage() {
@@ -17,7 +18,7 @@ usage() {
   exit 2
 }
 
-carpetes=(src tests)
+carpetes=(src tests bench)
 builds=()
 for a in "$@"; do
   if [[ "$a" == --src-only ]]; then

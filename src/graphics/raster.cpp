@@ -33,7 +33,7 @@ void recorrer(std::int64_t desde, std::int64_t fins, std::int64_t t0, std::int64
   const std::int64_t pas = 2 * dm;
   const ample n = 2 * static_cast<ample>(desde - t0) * dm + dt;
   const ample q = dividir_avall(n, divisor);
-  std::int64_t menor = m0 + static_cast<std::int64_t>(q);           // between m0 and m1
+  std::int64_t menor = m0 + static_cast<std::int64_t>(q);           // |q| <= desde - t0 + 1 < 2^32
   std::int64_t resta = static_cast<std::int64_t>(n - q * divisor);  // in [0, divisor)
   for (std::int64_t t = desde; t <= fins; ++t) {
     posar_punt(t, menor);

@@ -9,7 +9,8 @@ endif()
 find_package(X11 REQUIRED)
 find_package(Threads REQUIRED)
 
-set(_fonts_sdl sdl_adagraph.cpp sdl_finestra.cpp sdl_tecles.cpp sdl_cua.cpp sdl_x11.cpp)
+set(_fonts_sdl sdl_adagraph.cpp sdl_finestra.cpp sdl_tecles.cpp sdl_cua.cpp sdl_x11.cpp
+               sdl_ritme.cpp)
 
 add_library(adagraph_sdl STATIC ${_fonts_sdl})
 target_link_libraries(adagraph_sdl PUBLIC cub_raster SDL2::SDL2 X11::X11 Threads::Threads)

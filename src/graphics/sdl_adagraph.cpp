@@ -6,35 +6,15 @@
 
 #include "graphics/adagraph.h"
 #include "graphics/sdl_estat.h"
+#include "graphics/sdl_ritme.h"
 
 namespace {
 
 // The reason of the last failure, read by the system's thread after the failing call.
 char g_motiu[256];
 
-// KeyHit waits for a press when none is queued, so that a loop polling it idles; a press
-// ends the wait at once. A poll that follows other work (drawing, a press taken) does not wait,
-// and each further empty poll in a row waits kEsperaTecla longer, up to kEsperaMaxima: a
-// caller that polls between steps of its own is held up by one short wait at most, while the
-// idle key loop settles at a few wake-ups a second. The benchmarks build a copy with 0, a
-// KeyHit that spins, to show what the wait saves.
-#ifndef CUB_ESPERA_TECLA_MS
-#define CUB_ESPERA_TECLA_MS 10
-#endif
-constexpr std::chrono::milliseconds kEsperaTecla{CUB_ESPERA_TECLA_MS};
-constexpr std::chrono::milliseconds kEsperaMaxima{100};
-
-// Empty polls in a row since the last other call, counted as far as the longest wait needs.
-// Only the system's thread calls the library.
-int g_buides = 0;
-constexpr int kBuidesMaximes = kEsperaTecla.count() > 0
-                                   ? static_cast<int>(kEsperaMaxima / kEsperaTecla)
-                                   : 0;
-
-std::chrono::milliseconds espera_de_tecla() {
-  const auto espera = kEsperaTecla * g_buides;
-  return espera < kEsperaMaxima ? espera : kEsperaMaxima;
-}
+// How long KeyHit waits; only the system's thread calls the library.
+ritme_consultes g_ritme;
 
 // A failure of this library itself: no platform reason goes with it.
 std::int32_t fallada_propia(std::int32_t codi) {
@@ -69,18 +49,19 @@ std::int32_t KeyHit() {
   estat_finestra& e = finestra_sdl();
   if (!e.oberta) return fallada_propia(kWindowNotOpen);
   // With no wait the queue is only looked at: even a zero timeout makes the wait a system call.
-  const std::chrono::milliseconds espera = espera_de_tecla();
+  const std::chrono::milliseconds espera =
+      espera_consulta(g_ritme, std::chrono::steady_clock::now());
   if (espera.count() == 0 ? cua_mida(e.cua) > 0 : cua_esperar(e.cua, espera)) {
-    g_buides = 0;
+    altra_crida(g_ritme);
     return 1;
   }
-  if (g_buides < kBuidesMaximes) ++g_buides;
+  consulta_buida(g_ritme, std::chrono::steady_clock::now());
   return 0;
 }
 
 std::int32_t GetKey() {
   estat_finestra& e = finestra_sdl();
-  g_buides = 0;
+  altra_crida(g_ritme);
   if (!e.oberta) return fallada_propia(kWindowNotOpen);
   return cua_treure(e.cua);
 }
@@ -88,7 +69,7 @@ std::int32_t GetKey() {
 std::int32_t DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                       std::int32_t color) {
   estat_finestra& e = finestra_sdl();
-  g_buides = 0;
+  altra_crida(g_ritme);
   if (!e.oberta) return fallada_propia(kWindowNotOpen);
   if (color < 0 || color > 15) return fallada_propia(kInvalidColorValue);
   bool avisar = false;

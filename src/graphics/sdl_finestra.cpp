@@ -123,8 +123,11 @@ std::int32_t obrir(char* motiu, std::size_t n) {
 }
 
 // Closing the window ends the program at once, the system's thread wherever it is: no
-// destructor runs under its feet, only the console is flushed.
+// destructor runs under its feet, only the console is flushed. The stream stays locked to the
+// end, so the system's thread cannot start another write (one that could flush half a line)
+// between the flush and the exit.
 [[noreturn]] void tancar() {
+  flockfile(stdout);
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(0);

@@ -17,6 +17,7 @@ int servidor_perdut(Display* d) {
   if (g_perdut.exchange(true)) {
     for (;;) pause();
   }
+  flockfile(stdout);  // kept to the end: no write of the other thread after the flush
   std::fflush(stdout);
   std::fprintf(stderr, "cub: WINDOW_ALREADY_CLOSED: lost the connection to the X server \"%s\"\n",
                DisplayString(d));
