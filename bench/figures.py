@@ -353,18 +353,22 @@ def held_arrow(cub, hold_during_e=1.2, hold_idle=2.0):
         def presses_of(kc):
             return sum(1 for t, k, _ in counter.key_events() if t == xprova.KEY_PRESS and k == kc)
 
+        def hold(seconds):
+            """Holds the arrow; returns when it went down and up and the presses the server
+            sent for it."""
+            c.key_event(right, True)
+            down = time.monotonic()
+            time.sleep(seconds)
+            c.key_event(right, False)
+            return down, time.monotonic(), presses_of(right)
+
         # During 'e': hold the arrow from the first blink's end for hold_during_e seconds.
         start = out.size()
         c.key_event(e, True)
         c.key_event(e, False)
         counter.key_events()
         first_blink, _ = out.wait_text(b"CONTROL", start)
-        c.key_event(right, True)
-        t_down = time.monotonic()
-        time.sleep(hold_during_e)
-        c.key_event(right, False)
-        t_up = time.monotonic()
-        sent = presses_of(right)
+        t_down, t_up, sent = hold(hold_during_e)
         e_end, t_e_end = out.wait_text(b"CONTROL" + b"-" * 20 + b"%11d" % 5, first_blink,
                                        timeout=10)
         v.wait_settled(0.6)
@@ -379,12 +383,7 @@ def held_arrow(cub, hold_during_e=1.2, hold_idle=2.0):
         # Idle: hold the arrow for hold_idle seconds, count what runs after the release.
         start = out.size()
         counter.key_events()
-        c.key_event(right, True)
-        t_down = time.monotonic()
-        time.sleep(hold_idle)
-        c.key_event(right, False)
-        t_up = time.monotonic()
-        sent = presses_of(right)
+        t_down, t_up, sent = hold(hold_idle)
         v.wait_settled(0.6)
         ran = out.occurrences(TURN_RIGHT, start)
         late = [t for _, t in ran if t > t_up]

@@ -16,6 +16,7 @@ CUB_FAKE_SESSION serve when a test is started by hand) and ends with `harness.ma
 """
 
 import argparse
+import collections
 import ctypes
 import ctypes.util
 import os
@@ -53,6 +54,22 @@ PALETTE = [
 BLACK, YELLOW, WHITE = 0, 14, 15
 
 CONVERT = "/usr/bin/convert"  # ImageMagick itself, whatever else is first on PATH
+
+# Key codes of the commands, as the program reads them.
+E, G, A, S = ord("e"), ord("g"), ord("a"), ord("S")
+# The four arrows in turn (keysym name, the program's code): the view stays near the start
+# (each turn is undone by the next, each step nearly so), and one key comes back only every
+# fourth press, which keeps a key's presses far enough apart to be told from auto-repeat.
+ARROWS = [("Left", 37), ("Up", 38), ("Right", 39), ("Down", 40)]
+# What each arrow command writes first, in the order of ARROWS.
+NAMES = [b"girar a l'esquerra", b"endavant", b"girar a la dreta", b"enradere"]
+# The first and the last counter line `e` writes as it blinks.
+COUNTER_1 = b"-------------------------CONTROL--------------------          1\n"
+LAST_COUNTER = b"-------------------------CONTROL--------------------          5\n"
+STEP = b" la matriu\n"  # ends a line that each step of `g` writes
+# The seven answers of the rotation dialogue: a point, an axis along z and an angle.
+ANSWERS = b"0.5 0.5 0\n0 0 1\n0.2\n"
+X_PROMPT = b"Introdueix les x's:\n"  # the dialogue's first read comes right after it
 
 
 class Config:
@@ -320,6 +337,21 @@ class Xvfb:
             self.proc.wait()
 
 
+class WithXvfb(unittest.TestCase):
+    """Test cases that share one Xvfb, started once for the class: self.x."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.x = Xvfb()
+        cls.x.start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.stop()
+        super().tearDownClass()
+
+
 # ---------------------------------------------------------------------------------------------
 # Closing a window as a window manager would: the WM_DELETE_WINDOW message
 
@@ -335,33 +367,51 @@ class _XEvent(ctypes.Union):
     _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
 
 
-def send_delete_window(display, wid):
-    """Sends WM_DELETE_WINDOW to window wid on display (xdotool windowclose destroys it)."""
-    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                               ctypes.POINTER(_XEvent)]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    dpy = x11.XOpenDisplay(display.encode())
-    if not dpy:
-        raise RuntimeError("cannot open display %s" % display)
-    try:
-        ev = _XEvent()
+class WindowCloser:
+    """Sends WM_DELETE_WINDOW to window wid on display (xdotool windowclose destroys it). The
+    connection and the atoms are set up here, so that send() costs one request and a flush."""
+
+    def __init__(self, display, wid):
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                   ctypes.c_long, ctypes.POINTER(_XEvent)]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11 = x11
+        self.dpy = x11.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise RuntimeError("cannot open display %s" % display)
+        self.event = ev = _XEvent()
         ev.xclient.type = 33  # ClientMessage
         ev.xclient.window = wid
-        ev.xclient.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+        ev.xclient.message_type = x11.XInternAtom(self.dpy, b"WM_PROTOCOLS", 0)
         ev.xclient.format = 32
-        ev.xclient.l[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+        ev.xclient.l[0] = x11.XInternAtom(self.dpy, b"WM_DELETE_WINDOW", 0)
         ev.xclient.l[1] = 0  # CurrentTime
-        if not x11.XSendEvent(dpy, wid, 0, 0, ctypes.byref(ev)):
+        self.wid = wid
+
+    def send(self):
+        if not self.x11.XSendEvent(self.dpy, self.wid, 0, 0, ctypes.byref(self.event)):
             raise RuntimeError("XSendEvent failed")
-        x11.XFlush(dpy)
+        self.x11.XFlush(self.dpy)
+
+    def close(self):
+        if self.dpy:
+            self.x11.XCloseDisplay(self.dpy)
+            self.dpy = None
+
+
+def send_delete_window(display, wid):
+    """Sends WM_DELETE_WINDOW to window wid on display once."""
+    closer = WindowCloser(display, wid)
+    try:
+        closer.send()
     finally:
-        x11.XCloseDisplay(dpy)
+        closer.close()
 
 
 # ---------------------------------------------------------------------------------------------
@@ -375,7 +425,7 @@ class _Reader(threading.Thread):
         super().__init__(daemon=True)
         self.pipe = pipe
         self.data = bytearray()
-        self.lock = threading.Lock()
+        self.grew = threading.Condition()
         self.last_growth = time.monotonic()
 
     def run(self):
@@ -383,13 +433,20 @@ class _Reader(threading.Thread):
             chunk = os.read(self.pipe.fileno(), 65536)
             if not chunk:
                 break
-            with self.lock:
+            with self.grew:
                 self.data += chunk
                 self.last_growth = time.monotonic()
+                self.grew.notify_all()
 
     def snapshot(self):
-        with self.lock:
+        with self.grew:
             return bytes(self.data), self.last_growth
+
+    def wait_beyond(self, size, timeout):
+        """Waits up to timeout seconds for more than size bytes (a waiter sees a chunk at
+        once, where polling would let a fast program run on for a whole interval)."""
+        with self.grew:
+            self.grew.wait_for(lambda: len(self.data) > size, timeout)
 
 
 class Viewer:
@@ -415,6 +472,7 @@ class Viewer:
         self.proc = None
         self.pid = None
         self.wid = None
+        self._closer = None
         self.startup_seconds = None  # from launch to the first frame with something drawn
         self._out = self._err = None
 
@@ -493,6 +551,9 @@ class Viewer:
 
     def stop(self):
         """Kills the program if it still runs and closes its pipes."""
+        if self._closer is not None:
+            self._closer.close()
+            self._closer = None
         if self.proc is None:
             return
         if self.proc.poll() is None:
@@ -521,6 +582,33 @@ class Viewer:
 
     def running(self):
         return self.proc is not None and self.proc.poll() is None
+
+    def cpu_seconds(self):
+        """The CPU time the program has used so far, all its threads, user and system."""
+        with open("/proc/%d/stat" % self.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def wait_cpu_quiet(self, quiet=1.0, timeout=60):
+        """Waits until the program has used at most one clock tick of CPU time over the last
+        quiet seconds (counted from this call at the earliest; an idle program still wakes
+        now and then): whatever it was taking in, it has taken. Returns the CPU seconds it used
+        meanwhile. Raises TimeoutError when it keeps working."""
+        tick = 1.0 / os.sysconf("SC_CLK_TCK")
+        start = time.monotonic()
+        first = self.cpu_seconds()
+        samples = collections.deque([(start, first)])
+        while True:
+            time.sleep(min(0.05, quiet / 4))
+            now = time.monotonic()
+            used = self.cpu_seconds()
+            samples.append((now, used))
+            while len(samples) > 1 and samples[1][0] <= now - quiet:
+                samples.popleft()
+            if samples[0][0] <= now - quiet and used - samples[0][1] <= tick * 1.5:
+                return used - first
+            if now - start > timeout:
+                raise TimeoutError("cub still works after %ss" % timeout)
 
     # -- input
 
@@ -555,9 +643,16 @@ class Viewer:
         t.start()
         return t
 
+    def prepare_close(self):
+        """Opens the connection that close_window() uses, so that the close goes out at once
+        (for a close that must come in the middle of something brief)."""
+        if self._closer is None:
+            self._closer = WindowCloser(self.display, self.wid)
+
     def close_window(self):
         """Asks the window to close, as a window manager's close button does."""
-        send_delete_window(self.display, self.wid)
+        self.prepare_close()
+        self._closer.send()
 
     # -- output
 
@@ -574,9 +669,10 @@ class Viewer:
             out = self.stdout()
             if predicate(out):
                 return out
-            if time.monotonic() > end:
+            left = end - time.monotonic()
+            if left <= 0:
                 raise TimeoutError("the output never got there: ...%r" % out[-300:])
-            time.sleep(0.02)
+            self._out.wait_beyond(len(out), min(left, 0.1))
 
     def wait_settled(self, quiet=0.4, timeout=10):
         """Waits until standard output has not grown for quiet seconds (counted from this call
@@ -638,6 +734,29 @@ class Viewer:
             if time.monotonic() > end:
                 raise TimeoutError("the window never showed the expected picture: %r" % p)
             time.sleep(0.02)
+
+
+# ---------------------------------------------------------------------------------------------
+# Steps of a session that several fault tests interrupt
+
+
+def arrow_commands(out):
+    """How many arrow commands the output shows."""
+    return sum(out.count(n) for n in NAMES)
+
+
+def idle(v):
+    v.wait_settled()
+
+
+def blinking(v):
+    v.key("e")
+    v.wait_output(lambda out: COUNTER_1 in out)
+
+
+def turning(v):
+    v.key("g")
+    v.wait_output(lambda out: out.count(STEP) >= 2)
 
 
 # ---------------------------------------------------------------------------------------------

@@ -5,13 +5,11 @@ keys and input."""
 
 import os
 import tempfile
-import unittest
 
 import harness
-from harness import Viewer, Xvfb, config, fake_session, picture_of_calls
+from harness import STEP, Viewer, WithXvfb, config, fake_session, picture_of_calls
 
 UP, LEFT, RIGHT, DOWN, COMMA, PERIOD, O, G, A = 38, 37, 39, 40, 44, 46, 111, 103, 97
-STEP = b" la matriu\n"
 
 
 def shots_dir():
@@ -25,16 +23,7 @@ def window_part(picture):
     return picture.crop(0, 0, harness.WIDTH, harness.HEIGHT)
 
 
-class Commands(unittest.TestCase):
-
-    @classmethod
-    def setUpClass(cls):
-        cls.x = Xvfb()
-        cls.x.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
+class Commands(WithXvfb):
 
     def viewer(self, stdin_data=None):
         v = Viewer(config.cub, self.x.display, stdin_data=stdin_data)

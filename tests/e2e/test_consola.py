@@ -3,12 +3,9 @@ too long, or missing because the input ends. Each ends the program with status 1
 reader's message on standard error, after exactly the trace the recording fake gives for the
 same input. (A word at the third prompt is in test_commands.)"""
 
-import unittest
-
 import harness
-from harness import Viewer, Xvfb, config, fake_session
+from harness import G, Viewer, WithXvfb, config, fake_session
 
-G = ord("g")
 MEGABYTE = 1 << 20
 MALFORMED = "malformed real number at the console: read "
 OUT_OF_RANGE = "real number out of the single-precision range at the console: read "
@@ -44,16 +41,7 @@ CASES = [
       k + 1) for k in range(7)]
 
 
-class DialogueFailures(unittest.TestCase):
-
-    @classmethod
-    def setUpClass(cls):
-        cls.x = Xvfb()
-        cls.x.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
+class DialogueFailures(WithXvfb):
 
     def test_each_bad_answer_ends_with_status_1_the_readers_message_and_the_trace_whole(self):
         for name, stdin_data, message, prompt in CASES:

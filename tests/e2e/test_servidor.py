@@ -9,26 +9,8 @@ import time
 import unittest
 
 import harness
-from harness import Viewer, Xvfb, config, fake_session, trace_prefix_problem
-
-E, G, A = ord("e"), ord("g"), ord("a")
-COUNTER_1 = b"-------------------------CONTROL--------------------          1\n"
-STEP = b" la matriu\n"
-ANSWERS = b"0.5 0.5 0\n0 0 1\n0.2\n"
-
-
-def idle(v):
-    v.wait_settled()
-
-
-def blinking(v):
-    v.key("e")
-    v.wait_output(lambda out: COUNTER_1 in out)
-
-
-def turning(v):
-    v.key("g")
-    v.wait_output(lambda out: out.count(STEP) >= 2)
+from harness import (ANSWERS, A, E, G, Viewer, Xvfb, blinking, config, fake_session, idle,
+                     trace_prefix_problem, turning)
 
 
 # (name, what to do before the kill, the same session's keys and standard input on the fake)

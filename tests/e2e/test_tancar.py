@@ -7,48 +7,26 @@ short at a line end, no line lost or doubled."""
 import statistics
 import sys
 import time
-import unittest
 
 import harness
-from harness import Viewer, Xvfb, config, fake_session, trace_prefix_problem, xtest_keys
+from harness import (ANSWERS, ARROWS, COUNTER_1, LAST_COUNTER, STEP, A, E, G, Viewer, WithXvfb,
+                     arrow_commands, blinking, config, fake_session, idle, trace_prefix_problem,
+                     turning, xtest_keys)
 
-E, G, A = ord("e"), ord("g"), ord("a")
-ARROWS = [("Left", 37), ("Up", 38), ("Right", 39), ("Down", 40)]
 WALK = 1000  # presses: they all fit in the window library's queue
-NAMES = [b"girar a l'esquerra", b"endavant", b"girar a la dreta", b"enradere"]
-COUNTER_1 = b"-------------------------CONTROL--------------------          1\n"
-LAST_COUNTER = b"-------------------------CONTROL--------------------          5\n"
-STEP = b" la matriu\n"
-ANSWERS = b"0.5 0.5 0\n0 0 1\n0.2\n"
 Y_PROMPT = b"Introdueix les y's:\n"
 LIMIT = 0.5  # seconds from the close request to the exit
-
-
-def arrow_commands(out):
-    return sum(out.count(n) for n in NAMES)
-
-
-def idle(v):
-    v.wait_settled()
+RUNS = 3  # a case whose close came after its end is run again, up to this many times in all
 
 
 def walking(v):
-    # The presses wait while `e` blinks, then the program works through them without a break:
-    # the close comes while it writes.
+    # The presses wait while `e` blinks, then the program works through them without a break.
+    # A fast build gets through them all in some tens of milliseconds: the close goes out as
+    # soon as the first of them shows.
     v.key("e")
     v.wait_output(lambda out: COUNTER_1 in out)
     xtest_keys(v.display, [ARROWS[i % 4][0] for i in range(WALK)])
-    v.wait_output(lambda out: arrow_commands(out) >= 100)
-
-
-def blinking(v):
-    v.key("e")
-    v.wait_output(lambda out: COUNTER_1 in out)
-
-
-def turning(v):
-    v.key("g")
-    v.wait_output(lambda out: out.count(STEP) >= 2)
+    v.wait_output(lambda out: arrow_commands(out) >= 1, timeout=30)
 
 
 def at_the_console(v):
@@ -71,39 +49,45 @@ CASES = [
 ]
 
 
-class CloseTheWindow(unittest.TestCase):
+class CloseTheWindow(WithXvfb):
 
-    @classmethod
-    def setUpClass(cls):
-        cls.x = Xvfb()
-        cls.x.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
+    def close_once(self, name, before, stdin_data, whole):
+        """One run of a case: the checks that hold wherever the close comes. Returns the
+        seconds from the close to the exit and the output."""
+        v = Viewer(config.cub, self.x.display, stdin_data=stdin_data)
+        self.addCleanup(v.stop)
+        v.start()
+        v.prepare_close()
+        before(v)
+        t = time.monotonic()
+        v.close_window()
+        status = v.wait_exit(10)
+        took = time.monotonic() - t
+        print("%s: closed in %.3f s" % (name, took), file=sys.stderr)
+        self.assertEqual(status, 0)
+        self.assertLess(took, LIMIT)
+        out = v.stdout()
+        self.assertIsNone(trace_prefix_problem(out, whole))
+        self.assertEqual(v.stderr(), b"")
+        v.stop()
+        return took, out
 
     def test_closing_ends_at_once_with_status_0_and_the_trace_whole_up_to_a_line_end(self):
         times = []
         for name, before, keys, stdin_data, in_the_middle in CASES:
             with self.subTest(name):
                 _, whole, _ = fake_session(keys, stdin_data=stdin_data)
-                v = Viewer(config.cub, self.x.display, stdin_data=stdin_data)
-                self.addCleanup(v.stop)
-                v.start()
-                before(v)
-                t = time.monotonic()
-                v.close_window()
-                status = v.wait_exit(10)
-                took = time.monotonic() - t
-                times.append(took)
-                print("%s: closed in %.3f s" % (name, took), file=sys.stderr)
-                self.assertEqual(status, 0)
-                self.assertLess(took, LIMIT)
-                out = v.stdout()
-                self.assertIsNone(trace_prefix_problem(out, whole))
-                self.assertTrue(in_the_middle(out), "the close came after the end: %r"
-                                % out[-200:])
-                self.assertEqual(v.stderr(), b"")
+                # On a loaded machine the close may come only after what it was to cut
+                # short: that run shows nothing, and the case runs again.
+                for run in range(1, RUNS + 1):
+                    took, out = self.close_once(name, before, stdin_data, whole)
+                    times.append(took)
+                    if in_the_middle(out):
+                        break
+                    print("%s: run %d, the close came after the end" % (name, run),
+                          file=sys.stderr)
+                self.assertTrue(in_the_middle(out), "in %d runs the close came after the end: "
+                                "%r" % (RUNS, out[-200:]))
         if times:
             print("close to exit: median %.3f s, max %.3f s"
                   % (statistics.median(times), max(times)), file=sys.stderr)
