@@ -83,7 +83,7 @@ std::int64_t producte_e(const retall& r, const extrems& x, int primer) {
   return e;
 }
 
-// Which of a rule's two crossings it goes to: 0 the first, 1 the second, -1 none. As described,
+// Which of a rule's two crossings it goes to: 0 the first, 1 the second, -1 none. By the rule,
 // e <= 0 takes the first. Mended: e looks at x alone, so it can take a crossing behind P (its x
 // rounded onto P's, or P itself on the border), and a group rule can name two crossings behind
 // P. The crossing taken must be where the segment leaves the window: failing e's, the other one
@@ -181,7 +181,7 @@ void cas_un_dins(retall& r, bool p_es_a) {
     // Mended: the group rules look for equal crossings, which only a corner at (0, 0) gives;
     // through the other corners, or with a crossing rounded onto a corner, no rule may apply.
     // The pair rule of the two crossings that bound the visible piece then draws it, with that
-    // row's label; unless the segment leaves the window at P itself, where, as described,
+    // row's label; unless the segment leaves the window at P itself, where, by the rule,
     // nothing is drawn.
     if (!dibuixat && parella_del_tros(r, i, j) && !surt_per_p(r, x, sortida)) {
       aplicar_parella(r, x, i, j, sortida);

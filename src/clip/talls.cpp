@@ -40,8 +40,8 @@ bool formula_cap(std::int64_t n, std::int64_t m, std::int64_t d, std::int64_t ba
   return cap(quocient) && cap(quocient + base);
 }
 
-// base + (n * m) / d in 32 bits, as described: the product first, then the division truncating
-// toward zero, then the coordinate of a. The guard has checked that every step fits.
+// base + (n * m) / d in 32 bits, as the rule has it: the product first, then the division
+// truncating toward zero, then the coordinate of a. The guard has checked that every step fits.
 tall tall_32(std::int32_t n, std::int32_t m, std::int32_t d, std::int32_t base) {
   const std::int32_t producte = n * m;
   return {producte / d + base, signe(producte % d) * signe(d)};

@@ -1,4 +1,4 @@
-// The clipper's traces and drawings: the described examples, every label's place, the mended
+// The clipper's traces and drawings: the reference examples, every label's place, the mended
 // roads and the coordinate guard.
 
 #include <gtest/gtest.h>
@@ -95,7 +95,7 @@ TEST_F(Dibuixarrecta, TheHeaderNamesBothEndPoints) {
       << consola_.text();
 }
 
-TEST_F(Dibuixarrecta, TheDescribedExamples) {
+TEST_F(Dibuixarrecta, TheReferenceExamples) {
   const cas casos[] = {
       {{400, 300}, {400, 300}, "|2\n", {linia(400, 300, 400, 300)}},
       {{100, 100}, {300, 400}, "|2\n", {linia(100, 100, 300, 400)}},
@@ -153,7 +153,7 @@ TEST_F(Dibuixarrecta, EveryLabelInItsPlace) {
 }
 
 // A line that only touches a corner, or a segment that leaves the window at its inside end
-// point's corner, has nothing beyond a point to show: as described, nothing is drawn.
+// point's corner, has nothing beyond a point to show: by the rule, nothing is drawn.
 TEST_F(Dibuixarrecta, TouchingACornerDrawsNothing) {
   const cas casos[] = {
       {{-100, 100}, {100, -100}, "3\n", {}},
@@ -164,7 +164,7 @@ TEST_F(Dibuixarrecta, TouchingACornerDrawsNothing) {
   for (const cas& c : casos) comprovar(c);
 }
 
-// The roads where the described rules drew the wrong thing, each with what it now draws and
+// The roads where the original rules drew the wrong thing, each with what it now draws and
 // the label of the rule that drew.
 TEST_F(Dibuixarrecta, TheMendedRoads) {
   const cas casos[] = {

@@ -1,5 +1,5 @@
 // The exact clip and the property check the clipper's property test relies on: it must accept
-// what is right and reject the faults the described rules made.
+// what is right and reject the faults the original rules made.
 
 #include <gtest/gtest.h>
 

@@ -353,6 +353,57 @@ class WithXvfb(unittest.TestCase):
 
 
 # ---------------------------------------------------------------------------------------------
+# libX11 through ctypes, for what xdotool cannot do fast enough or at all
+
+
+_LIBX11 = None
+
+
+def libx11():
+    """libX11 with the signatures of the calls used here, loaded once."""
+    global _LIBX11
+    if _LIBX11 is None:
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                   ctypes.c_long, ctypes.POINTER(_XEvent)]
+        x11.XStringToKeysym.restype = ctypes.c_ulong
+        x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        _LIBX11 = x11
+    return _LIBX11
+
+
+_LIBXTST = None
+
+
+def libxtst():
+    """libXtst with the signature of XTestFakeKeyEvent, loaded once."""
+    global _LIBXTST
+    if _LIBXTST is None:
+        xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+        xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                           ctypes.c_ulong]
+        _LIBXTST = xtst
+    return _LIBXTST
+
+
+def open_display(display):
+    """A connection of our own to display; XCloseDisplay it when done."""
+    dpy = libx11().XOpenDisplay(display.encode())
+    if not dpy:
+        raise RuntimeError("cannot open display %s" % display)
+    return dpy
+
+
+# ---------------------------------------------------------------------------------------------
 # Closing a window as a window manager would: the WM_DELETE_WINDOW message
 
 
@@ -372,19 +423,9 @@ class WindowCloser:
     connection and the atoms are set up here, so that send() costs one request and a flush."""
 
     def __init__(self, display, wid):
-        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XInternAtom.restype = ctypes.c_ulong
-        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
-                                   ctypes.c_long, ctypes.POINTER(_XEvent)]
-        x11.XFlush.argtypes = [ctypes.c_void_p]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11 = libx11()
         self.x11 = x11
-        self.dpy = x11.XOpenDisplay(display.encode())
-        if not self.dpy:
-            raise RuntimeError("cannot open display %s" % display)
+        self.dpy = open_display(display)
         self.event = ev = _XEvent()
         ev.xclient.type = 33  # ClientMessage
         ev.xclient.window = wid
@@ -714,15 +755,7 @@ class Viewer:
                        env=self.env, check=True)
         subprocess.run(["xdotool", "windowsize", str(self.wid), str(width), str(height)],
                        env=self.env, check=True)
-        end = time.monotonic() + timeout
-        while True:
-            p = self.picture()
-            if (p.width, p.height) == (width, height):
-                return p
-            if time.monotonic() > end:
-                raise TimeoutError("the window is %dx%d, not %dx%d"
-                                   % (p.width, p.height, width, height))
-            time.sleep(0.02)
+        return self.wait_picture(lambda p: (p.width, p.height) == (width, height), timeout)
 
     def wait_picture(self, predicate, timeout=5):
         """Polls screenshots until predicate(picture) holds; returns that picture."""
@@ -776,22 +809,9 @@ def xtest_keys(display, names, paced=None, gap=XTEST_GAP):
     burst the program may count as repeats). Returns when the server has handled every one,
     so that each press is on its way to the program. Much faster than xdotool, which waits for
     the server after every event."""
-    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-    xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XStringToKeysym.restype = ctypes.c_ulong
-    x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
-    x11.XKeysymToKeycode.restype = ctypes.c_ubyte
-    x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
-                                       ctypes.c_ulong]
-    dpy = x11.XOpenDisplay(display.encode())
-    if not dpy:
-        raise RuntimeError("cannot open display %s" % display)
+    x11 = libx11()
+    xtst = libxtst()
+    dpy = open_display(display)
     try:
         codes = {}
         for name in set(names):

@@ -29,19 +29,7 @@ std::vector<crida_linia> en_color(const std::vector<crida_linia>& crides, std::i
 
 TEST_F(DibuixCub, StartPictureIsFacesOneAndThreeInEdgeOrder) {
   dibuixar_cub(s, WHITE);
-  const std::vector<crida_linia> esperat = {
-      // face 1: edges 1, 2, 3, 4
-      {400, 400, 559, 400, WHITE},
-      {559, 400, 559, 567, WHITE},
-      {559, 567, 400, 567, WHITE},
-      {400, 400, 400, 567, WHITE},
-      // face 3: edges 1, 5, 9, 10; edge 1 again, in the same direction
-      {400, 400, 559, 400, WHITE},
-      {400, 390, 543, 390, WHITE},
-      {400, 400, 400, 390, WHITE},
-      {559, 400, 543, 390, WHITE},
-  };
-  EXPECT_EQ(fake_crides(), esperat);
+  EXPECT_EQ(fake_crides(), imatge_inicial(WHITE));
 }
 
 TEST_F(DibuixCub, EraseRepeatsTheSameCallsInBlackAndLeavesNothing) {

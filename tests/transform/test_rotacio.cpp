@@ -35,17 +35,17 @@ preal de_bits(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
   return {de_bits(x), de_bits(y), de_bits(z)};
 }
 
-// Reference bits worked out by hand from the described formulas, one float rounding per
+// Reference bits worked out by hand from the reference formulas, one float rounding per
 // operation, for u = (1, 2, 3), angle 2.0. Both the other diagonal form c + v.x^2 (1 - c) and
 // rounding M.(P - p) + p as one expression give different bits here.
-TEST(FerMatriu, MatchesTheDescribedRoundingBitForBit) {
+TEST(FerMatriu, MatchesTheReferenceRoundingBitForBit) {
   const matriu_rotacio m = fer_matriu({1.0F, 2.0F, 3.0F}, 2.0F);
   EXPECT_TRUE(mateixos_bits(m.c1, de_bits(0xBEA146D5, 0x3F6E6E09, 0xBE3AF638)));
   EXPECT_TRUE(mateixos_bits(m.c2, de_bits(0xBF06D94B, 0xBC3CF700, 0x3F5995AB)));
   EXPECT_TRUE(mateixos_bits(m.c3, de_bits(0x3F4A1CAB, 0x3EBA511E, 0x3EFD0C22)));
 }
 
-TEST(RotacioCub, ThreeStepsMatchTheDescribedRoundingBitForBit) {
+TEST(RotacioCub, ThreeStepsMatchTheReferenceRoundingBitForBit) {
   escena s = escena_inicial();
   consola_capturada con;
   for (int k = 0; k < 3; ++k) rotacio_cub(s, {1.0F, 2.0F, 3.0F}, {0.3F, -0.7F, 0.2F}, 2.0F);

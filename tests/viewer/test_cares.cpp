@@ -170,21 +170,14 @@ TEST_F(OrdreCares, ErasesLidThenCubeThenBlinksYellowAndBlack) {
   const std::vector<crida_linia>& crides = fake_crides();
   ASSERT_GE(crides.size(), 11U);
   const std::vector<crida_linia> esborrat(crides.begin(), crides.begin() + 11);
-  const std::vector<crida_linia> esperat = {
+  std::vector<crida_linia> esperat = {
       // the lid, from its stored points
       {100, 100, 200, 100, BLACK},
       {100, 100, 100, 200, BLACK},
       {200, 100, 200, 200, BLACK},
-      // then the start picture of the cube
-      {400, 400, 559, 400, BLACK},
-      {559, 400, 559, 567, BLACK},
-      {559, 567, 400, 567, BLACK},
-      {400, 400, 400, 567, BLACK},
-      {400, 400, 559, 400, BLACK},
-      {400, 390, 543, 390, BLACK},
-      {400, 400, 400, 390, BLACK},
-      {559, 400, 543, 390, BLACK},
   };
+  const std::vector<crida_linia> inici = imatge_inicial(BLACK);
+  esperat.insert(esperat.end(), inici.begin(), inici.end());  // then the cube's start picture
   EXPECT_EQ(esborrat, esperat);
 
   // Five blinks: each yellow picture is erased by the very same calls in black.

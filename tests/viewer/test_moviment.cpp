@@ -12,6 +12,7 @@
 #include "clip/dibuixarrecta.h"
 #include "graphics/colors.h"
 #include "render/dibuix_cub.h"
+#include "support/escena_prova.h"
 #include "test_sessio.h"
 #include "viewer/ordres.h"
 
@@ -19,13 +20,6 @@ namespace {
 
 void premer(std::initializer_list<int> codis) {
   for (int c : codis) fake_premer(c);
-}
-
-// The start picture: faces 1 and 3 from (10, 0, 1.6) looking along -x.
-std::vector<crida_linia> inici(std::int32_t color) {
-  return {{400, 400, 559, 400, color}, {559, 400, 559, 567, color}, {559, 567, 400, 567, color},
-          {400, 400, 400, 567, color}, {400, 400, 559, 400, color}, {400, 390, 543, 390, color},
-          {400, 400, 400, 390, color}, {559, 400, 543, 390, color}};
 }
 
 // What a fresh drawing of the cube, or of the lid from where it was last projected, hands to the
@@ -82,9 +76,9 @@ TEST(Moviment, EachCommandErasesNamesAndDrawsInItsOrder) {
 
     // Erasing: the lid from its start points (0, 0), the cube as the start picture in BLACK.
     const std::vector<crida_linia> tapa_negra(3, {0, 0, 0, 0, BLACK});
-    std::vector<crida_linia> esperat = inici(WHITE);
-    afegir(esperat, c.tapa_primer ? tapa_negra : inici(BLACK));
-    afegir(esperat, c.tapa_primer ? inici(BLACK) : tapa_negra);
+    std::vector<crida_linia> esperat = imatge_inicial(WHITE);
+    afegir(esperat, c.tapa_primer ? tapa_negra : imatge_inicial(BLACK));
+    afegir(esperat, c.tapa_primer ? imatge_inicial(BLACK) : tapa_negra);
     // Drawing again from the new state.
     const dibuix cub = dibuix_fresc(ss, true);
     const dibuix tapa = dibuix_fresc(ss, false);
@@ -125,8 +119,9 @@ TEST(Moviment, TheWholeTraceOfOAtStart) {
   const std::vector<crida_linia> tapa = {
       {400, 398, 559, 398, WHITE}, {400, 398, 400, 390, WHITE}, {559, 398, 543, 390, WHITE}};
   const std::vector<crida_linia> tapa_inicial(3, {0, 0, 0, 0, BLACK});
-  EXPECT_EQ(ss.text(), traca(inici(WHITE)) + traca(inici(BLACK)) + traca(tapa_inicial) +
-                           "Obrir Tapa" + traca(tapa) + traca(inici(WHITE)));
+  EXPECT_EQ(ss.text(), traca(imatge_inicial(WHITE)) + traca(imatge_inicial(BLACK)) +
+                           traca(tapa_inicial) + "Obrir Tapa" + traca(tapa) +
+                           traca(imatge_inicial(WHITE)));
 }
 
 TEST(Moviment, ExamplesOfTheViewAndHeading) {
