@@ -63,16 +63,25 @@ for grup in "${@:-build}"; do
   esac
 done
 
-falten=()
-for p in "${paquets[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || falten+=("$p")
-done
+falten_ara() {
+  falten=()
+  for p in "${paquets[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || falten+=("$p")
+  done
+}
+falten_ara
+[[ ${#falten[@]} -eq 0 ]] && exit 0
+# Two scripts installing at once would meet at apt's locks: the second waits for the first, then
+# looks again at what is still missing.
+exec 9>"${TMPDIR:-/tmp}/cub-deps.lock"
+flock 9
+falten_ara
 [[ ${#falten[@]} -eq 0 ]] && exit 0
 mapfile -t falten < <(printf '%s\n' "${falten[@]}" | sort -u)
 
 echo "Installing: ${falten[*]}"
 sudo_=()
 [[ $(id -u) -ne 0 ]] && sudo_=(sudo)
-"${sudo_[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-"${sudo_[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+"${sudo_[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -q
+"${sudo_[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends \
   "${falten[@]}" </dev/null
