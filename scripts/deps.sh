@@ -12,6 +12,7 @@ build=(
   pkg-config
   libsdl2-dev
   libx11-dev
+  libwayland-dev    # the backend asks the Wayland connection itself whether it was lost
 )
 test=(
   googletest
@@ -36,6 +37,11 @@ test=(
   desktop-file-utils
   librsvg2-bin      # rsvg-convert renders the bitmap icons (ImageMagick reads no SVG by itself)
   libmpfr-dev
+  weston            # the end-to-end tests under Wayland: a compositor nested in an Xvfb
+  xwayland
+  libegl-mesa0      # SDL draws into a Wayland window through OpenGL only: Mesa's, in software
+  libgl1-mesa-dri
+  libdecor-0-plugin-1-cairo  # the window's title bar and close button where the compositor draws none
 )
 windows=(
   g++-mingw-w64-x86-64

@@ -16,8 +16,10 @@
 #include "platform/sdl/acabar.h"
 #include "platform/sdl/estat.h"
 #include "platform/sdl/lliurament.h"
+#include "platform/sdl/motiu.h"
 #include "platform/sdl/presentacio.h"
 #include "platform/sdl/tecles.h"
+#include "platform/sdl/wayland.h"
 #include "platform/sdl/x11.h"
 
 namespace {
@@ -27,6 +29,7 @@ constexpr std::int32_t kUpdateWindowError = codi_plataforma("UPDATE_WINDOW_ERROR
 SDL_Window* g_finestra = nullptr;
 std::atomic<Uint32> g_despertar{0};   // our SDL event type; 0 until the window is open
 bool g_x11 = false;                   // the picture goes to the window through Xlib
+bool g_wayland = false;               // through an SDL renderer (wayland.h)
 SDL_Surface* g_superficie = nullptr;  // elsewhere through SDL's window surface
 
 // The picture on the screen: the window thread's own copy of the last one handed over.
@@ -67,7 +70,11 @@ void motiu_sense_pantalla(char* motiu, std::size_t n, const char* driver) {
 }
 
 std::int32_t fallar_obertura(char* motiu, std::size_t n, const char* crida) {
-  std::snprintf(motiu, n, "%s: %s", crida, SDL_GetError());
+  char provat[96];
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::snprintf(provat, sizeof provat, "%s on the video driver \"%s\"", crida,
+                driver != nullptr ? driver : "none");
+  std::snprintf(motiu, n, "%s: %s", crida, motiu_sdl(provat));
   SDL_Quit();
   return kCreateThreadFailed;
 }
@@ -91,7 +98,9 @@ void presentar_superficie(const rect_finestra& d, bool tot) {
     const int bytes = g_superficie != nullptr ? g_superficie->format->BytesPerPixel : 0;
     if (bytes != 2 && bytes != 4) {
       acabar_ara(1, "cub: UPDATE_WINDOW_ERROR: cannot draw into the window: ",
-                 g_superficie == nullptr ? SDL_GetError() : "a pixel format of 3 bytes", "\n");
+                 g_superficie == nullptr ? motiu_sdl("SDL_GetWindowSurface")
+                                         : "a pixel format of 3 bytes",
+                 "\n");
     }
     tot = true;
   }
@@ -125,6 +134,8 @@ void presentar(estat_finestra& e, bool tot) {
   const rect_finestra d = en_finestra(g_geometria, r, g_ample, g_alt);
   if (g_x11) {
     if (d.ample > 0) presentar_x11(g_mostrada, g_geometria, d);
+  } else if (g_wayland) {
+    if (tot || d.ample > 0) presentar_wayland(g_mostrada, g_geometria, d, tot, g_ample, g_alt);
   } else if (tot || d.ample > 0) {
     presentar_superficie(d, tot);
   }
@@ -176,6 +187,7 @@ std::int32_t iniciar_video(char* motiu, std::size_t n) {
     return kCreateThreadFailed;
   }
   g_x11 = std::strcmp(driver, "x11") == 0;
+  g_wayland = std::strcmp(driver, "wayland") == 0;
   return 0;
 }
 
@@ -208,6 +220,10 @@ std::int32_t obrir(char* motiu, std::size_t n) {
     // The window's destruction by another client comes as an X event.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   }
+  if (g_wayland && !preparar_wayland(g_finestra, motiu, n)) {
+    SDL_Quit();
+    return kUpdateWindowError;
+  }
   const Uint32 tipus = SDL_RegisterEvents(1);
   if (tipus == static_cast<Uint32>(-1)) return fallar_obertura(motiu, n, "SDL_RegisterEvents");
   g_despertar = tipus;
@@ -228,6 +244,7 @@ std::int32_t obrir(char* motiu, std::size_t n) {
 bool tractar(const SDL_Event& ev, estat_teclat& teclat) {
   switch (ev.type) {
     case SDL_QUIT:
+      if (g_wayland) vigilar_compositor();  // SDL's quit for a lost compositor
       tancar();
     case SDL_WINDOWEVENT:
       switch (ev.window.event) {
@@ -269,7 +286,8 @@ void bucle_finestra(estat_finestra& e) {
   for (;;) {
     SDL_Event ev;
     if (SDL_WaitEvent(&ev) == 0) {
-      acabar_ara(1, "cub: WAIT_FAILED_ERROR: SDL_WaitEvent: ", SDL_GetError(), "\n");
+      acabar_ara(1, "cub: WAIT_FAILED_ERROR: SDL_WaitEvent: ",
+                 motiu_sdl("SDL_WaitEvent with no time limit"), "\n");
     }
     do {
       tot = tractar(ev, teclat) || tot;

@@ -1,0 +1,26 @@
+#pragma once
+// What the SDL backend does on a Wayland compositor. SDL gives a Wayland window no surface of
+// pixels of its own, only OpenGL: the picture goes to the window as a streaming texture of the
+// window's size, filled in the window's pixels (the whole-factor scaling included) and copied
+// one to one, so the window shows exactly the pixels it would on X11. SDL keeps the window and
+// its events; a lost compositor comes from SDL as a quit, told apart from a close here.
+
+#include <SDL.h>
+
+#include <cstddef>
+
+#include "platform/raster.h"
+#include "platform/sdl/presentacio.h"
+
+// Prepares finestra for showing the picture: its renderer and the connection to watch. False
+// with the reason in motiu when SDL cannot draw into it.
+bool preparar_wayland(SDL_Window* finestra, char* motiu, std::size_t n);
+
+// Shows the window rectangle d of the picture im placed by g in a window of ample x alt (the
+// whole window when tot: black but for d), and hands the frame to the compositor.
+void presentar_wayland(const imatge& im, const geometria& g, const rect_finestra& d, bool tot,
+                       int ample, int alt);
+
+// Ends the program with status 1 and WINDOW_ALREADY_CLOSED when the connection to the
+// compositor is lost (SDL's quit then means that); returns otherwise.
+void vigilar_compositor();
