@@ -70,11 +70,14 @@ void motiu_sense_pantalla(char* motiu, std::size_t n, const char* driver) {
 }
 
 std::int32_t fallar_obertura(char* motiu, std::size_t n, const char* crida) {
-  char provat[96];
-  const char* driver = SDL_GetCurrentVideoDriver();
-  std::snprintf(provat, sizeof provat, "%s on the video driver \"%s\"", crida,
-                driver != nullptr ? driver : "none");
-  std::snprintf(motiu, n, "%s: %s", crida, motiu_sdl(provat));
+  const char* sdl = SDL_GetError();
+  if (sdl != nullptr && sdl[0] != '\0') {
+    std::snprintf(motiu, n, "%s: %s", crida, sdl);
+  } else {
+    const char* driver = SDL_GetCurrentVideoDriver();  // sets an error of its own when none
+    std::snprintf(motiu, n, "%s: SDL gave no reason (%s on the video driver \"%s\")", crida,
+                  crida, driver != nullptr ? driver : "none");
+  }
   SDL_Quit();
   return kCreateThreadFailed;
 }
@@ -177,7 +180,11 @@ SDL_Window* crear_finestra() {
 // SDL's video, ready for a window; 0, or a failure with its reason in motiu.
 std::int32_t iniciar_video(char* motiu, std::size_t n) {
   posar_pistes();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return fallar_obertura(motiu, n, "SDL_Init");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    motiu_inici(motiu, n);
+    SDL_Quit();
+    return kCreateThreadFailed;
+  }
   // With no usable display SDL falls back to drivers that show nothing: no window for us.
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||

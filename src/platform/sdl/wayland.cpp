@@ -98,9 +98,12 @@ bool preparar_wayland(SDL_Window* finestra, char* motiu, std::size_t n) {
   // nothing runs while none is.
   g_renderer = SDL_CreateRenderer(finestra, -1, 0);
   if (g_renderer == nullptr) {
+    char sdl[kMidaMotiu];
+    std::snprintf(sdl, sizeof sdl, "%s", SDL_GetError());  // before SDL is asked anything else
     char provat[160];
     renderers_provats(provat, sizeof provat);
-    std::snprintf(motiu, n, "SDL_CreateRenderer: %s", motiu_sdl(provat));
+    std::snprintf(motiu, n, "SDL_CreateRenderer: %s (%s)",
+                  sdl[0] != '\0' ? sdl : "SDL gave no reason", provat);
     return false;
   }
   for (int i = 0; i < 16; ++i) g_valors[i] = kPaleta[i] & 0xFFFFFFu;

@@ -172,15 +172,17 @@ class Weston:
 
     def env(self, xwayland=False, base=None):
         """The environment of a program under this compositor: WAYLAND_DISPLAY and its own
-        runtime directory, and DISPLAY the compositor's XWayland (xwayland) or none."""
+        runtime directory; natively SDL_VIDEODRIVER=wayland and no DISPLAY, with xwayland
+        DISPLAY the compositor's XWayland and SDL's own choice of driver."""
         e = dict(os.environ if base is None else base)
         e["XDG_RUNTIME_DIR"] = self.runtime_dir
         e["WAYLAND_DISPLAY"] = self.socket
-        e.pop("SDL_VIDEODRIVER", None)
         if xwayland:
             e["DISPLAY"] = self.xwayland_display
+            e.pop("SDL_VIDEODRIVER", None)
         else:
             e.pop("DISPLAY", None)
+            e["SDL_VIDEODRIVER"] = "wayland"
         return e
 
     def _xdotool(self, *args):

@@ -1,0 +1,223 @@
+"""End to end under Wayland: the program as a native Wayland client of a weston nested in an
+Xvfb (SDL_VIDEODRIVER=wayland, WAYLAND_DISPLAY set, DISPLAY unset), and as an X client of that
+weston's XWayland (what SDL picks by default on a Wayland desktop). The start picture pixel for
+pixel where the compositor shows it, at a whole scale in a larger window; a session of walking,
+the lid, the faces and a rotation with its dialogue, whose trace is the same bytes as the same
+session's on X11 and on the recording fake; the close button; a lost compositor; no work while
+idle; and a failure to reach a compositor that says what was tried."""
+
+import os
+import re
+import sys
+import tempfile
+import time
+import unittest
+
+from arnes.config import config, main
+from arnes.program import ANSWERS, LAST_COUNTER, STEP, WHITE
+from arnes.sessions import fake_session, picture_of_calls, trace_prefix_problem
+from arnes.viewer import Viewer
+from arnes.weston import Weston, WestonViewer, locate
+from arnes.xvfb import Xvfb
+
+UP, LEFT, RIGHT, DOWN, COMMA, PERIOD, O, E, G, A = 38, 37, 39, 40, 44, 46, 111, 101, 103, 97
+
+START_SEGMENTS = [
+    (400, 400, 559, 400), (559, 400, 559, 567), (559, 567, 400, 567), (400, 400, 400, 567),
+    (400, 400, 559, 400), (400, 390, 543, 390), (400, 400, 400, 390), (559, 400, 543, 390),
+]
+
+# The session: a walk and the lid; a rotation stopped by a key that is no command; one step
+# more that draws the lid where the turning took it; the faces.
+WALK = (["Up", "Left", "comma", "period", "Delete", "Down", "Right", "o", "o"],
+        [UP, LEFT, COMMA, PERIOD, PERIOD, DOWN, RIGHT, O, O])
+STEPS = 2  # rotation steps before the key that stops it
+LOST = b'cub: WINDOW_ALREADY_CLOSED: lost the connection to the Wayland compositor "%s"\n'
+
+
+def start_trace():
+    status, out, calls = fake_session([])
+    assert status == 3
+    return out, calls
+
+
+def run_session(v):
+    """Drives a started viewer through the session; returns its whole output after S, which
+    ends it with status 0."""
+    v.wait_settled()
+    v.key(*WALK[0])
+    v.wait_settled()
+    v.key("g")
+    v.wait_output(lambda out: out.count(STEP) >= STEPS)
+    v.key("a")
+    v.wait_settled()
+    v.key("Up", "e")
+    v.wait_output(lambda out: LAST_COUNTER in out)
+    out = v.wait_settled()
+    v.key("S")
+    assert v.wait_exit(10) == 0, v.stderr()
+    assert v.stdout() == out
+    return out
+
+
+def fake_of_session(steps):
+    # The key that stops the rotation comes during pause `steps` of 520 ms each on the fake
+    # clock (the pause and the fake's two polls of 10 ms).
+    return fake_session(WALK[1] + [G, (A, 520 * steps - 260), UP, E], stdin_data=ANSWERS)
+
+
+class Wayland(unittest.TestCase):
+
+    def shown(self, shot, calls, scales=(1, 2, 3)):
+        """Where shot shows the picture of calls pixel for pixel, at a whole scale, with
+        nothing else but black around it in the compositor's output."""
+        expected = picture_of_calls(calls)
+        where = locate(shot, expected, scales)
+        self.assertIsNotNone(where, "the output shows the picture nowhere: %r" % shot)
+        self.assertEqual(shot.count_non_black(), expected.count_non_black() * where[2] ** 2)
+        return where
+
+    def test_start_picture_pixel_for_pixel_and_whole_scale_in_a_larger_window(self):
+        trace, calls = start_trace()
+        self.assertEqual(calls, [c + (WHITE,) for c in START_SEGMENTS])
+        # The kiosk shell shows the window full-screen: 1024 x 768 holds the picture once,
+        # 1700 x 1300 twice over.
+        for size, scale in (((1024, 768), 1), ((1700, 1300), 2)):
+            with self.subTest(size=size), Weston(size=size) as w, \
+                    WestonViewer(config.cub, w) as v:
+                v.start()
+                self.assertEqual(v.wait_settled(), trace)
+                x, y, s = self.shown(v.wait_picture(lambda p: locate(
+                    p, picture_of_calls(calls), (scale,)) is not None), calls)
+                self.assertEqual(s, scale)
+                # Centred, black around.
+                self.assertEqual((x, y), ((size[0] - 801 * s) // 2, (size[1] - 601 * s) // 2))
+                self.assertEqual(v.stderr(), b"")
+
+    def test_a_session_gives_the_same_trace_as_on_x11(self):
+        with Xvfb() as x, Viewer(config.cub, x.display, stdin_data=ANSWERS) as v:
+            v.start()
+            on_x11 = run_session(v)
+        with Weston() as w, WestonViewer(config.cub, w, stdin_data=ANSWERS) as v:
+            v.start()
+            on_wayland = run_session(v)
+            self.assertEqual(v.stderr(), b"")
+        steps = on_wayland.count(STEP)
+        status, fake_out, calls = fake_of_session(steps)
+        self.assertEqual(status, 3)
+        sys.stderr.write("trace: X11 %d bytes, Wayland %d bytes, %d rotation steps\n"
+                         % (len(on_x11), len(on_wayland), steps))
+        self.assertEqual(on_wayland, fake_out)
+        self.assertEqual(on_wayland, on_x11)
+
+    def test_the_last_picture_of_a_session(self):
+        with Weston() as w, WestonViewer(config.cub, w, stdin_data=ANSWERS) as v:
+            v.start()
+            v.key(*WALK[0])
+            v.key("e", "Up")
+            v.wait_output(lambda out: LAST_COUNTER in out)
+            v.wait_settled()
+            _, fake_out, calls = fake_session(WALK[1] + [E, UP])
+            self.assertEqual(v.stdout(), fake_out)
+            # The picture is handed over whole where the program waits for a key.
+            self.shown(v.wait_picture(lambda p: locate(p, picture_of_calls(calls)) is not None),
+                       calls)
+
+    def test_the_close_button_ends_with_status_0(self):
+        trace, calls = start_trace()
+        # The desktop shell: the window at a place of its own, under the title bar that
+        # libdecor draws, its close button at the right end.
+        with Weston(shell="desktop") as w, WestonViewer(config.cub, w) as v:
+            v.start()
+            self.assertEqual(v.wait_settled(), trace)
+            x, y, _ = locate(v.wait_picture(
+                lambda p: locate(p, picture_of_calls(calls), (1,)) is not None),
+                picture_of_calls(calls), (1,))
+            w.click(x + 801 - 16, y - 12)
+            self.assertEqual(v.wait_exit(5), 0)
+            self.assertEqual(v.stdout(), trace)
+            self.assertEqual(v.stderr(), b"")
+
+    def test_a_lost_compositor_ends_with_status_1_and_its_name(self):
+        _, whole, _ = fake_session(WALK[1] + [E])
+        for when in ("idle", "blinking"):
+            with self.subTest(when=when), Weston() as w, \
+                    WestonViewer(config.cub, w) as v:
+                v.start()
+                v.wait_settled()
+                if when == "blinking":
+                    v.key(*WALK[0])
+                    v.key("e")
+                    v.wait_output(lambda out: b"CONTROL" in out)
+                w.kill()
+                self.assertEqual(v.wait_exit(5), 1)
+                self.assertEqual(v.stderr(), LOST % w.socket.encode())
+                self.assertIsNone(trace_prefix_problem(v.stdout(), whole))
+
+    def test_idle_it_does_no_work(self):
+        with Weston() as w, WestonViewer(config.cub, w) as v:
+            v.start()
+            v.wait_settled()
+            v.wait_cpu_quiet(quiet=1.0, timeout=10)
+            before = v.cpu_seconds()
+            switches = context_switches(v.pid)
+            time.sleep(2)
+            self.assertLessEqual(v.cpu_seconds() - before, 0.02)
+            # Every thread sleeps: none wakes for a timer or a poll.
+            self.assertLessEqual(context_switches(v.pid) - switches, 2)
+
+    def test_no_compositor_says_what_was_tried(self):
+        with tempfile.TemporaryDirectory() as runtime:
+            env = dict(os.environ, SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY="no-such-socket",
+                       XDG_RUNTIME_DIR=runtime)
+            env.pop("DISPLAY", None)
+            v = Viewer(config.cub, None, env=env)
+            self.addCleanup(v.stop)
+            v.launch()
+            self.assertEqual(v.wait_exit(10), 1)
+            self.assertEqual(v.stdout(), b"")
+            self.assertRegex(
+                v.stderr().decode(),
+                r"cub: CREATE_THREAD_FAILED in CreateGraphWindow: SDL_Init: no video driver "
+                r"started \(tried the video driver SDL_VIDEODRIVER=wayland, "
+                r"WAYLAND_DISPLAY=no-such-socket\): \S[^\n]*\n\Z")
+
+
+class XWayland(unittest.TestCase):
+
+    def test_the_start_picture_and_a_walk_as_on_x11(self):
+        trace, calls = start_trace()
+        _, walked, walk_calls = fake_session(WALK[1])
+        with Weston(xwayland=True) as w, WestonViewer(config.cub, w, xwayland=True) as v:
+            self.assertNotIn("SDL_VIDEODRIVER", v.env)
+            v.start()
+            self.assertEqual(v.wait_settled(), trace)
+            # weston frames an X window with a title bar of its own: the picture lies inside.
+            expected = picture_of_calls(calls)
+            shot = v.wait_picture(lambda p: locate(p, expected, (1,)) is not None)
+            self.assertIsNotNone(locate(shot, expected, (1,)))
+            v.key(*WALK[0])
+            self.assertEqual(v.wait_settled(), walked)
+            after = picture_of_calls(walk_calls)
+            self.assertIsNotNone(locate(v.wait_picture(
+                lambda p: locate(p, after, (1,)) is not None), after, (1,)))
+            v.key("S")
+            self.assertEqual(v.wait_exit(10), 0)
+            self.assertEqual(v.stdout(), walked)
+            self.assertEqual(v.stderr(), b"")
+
+
+def context_switches(pid):
+    """The voluntary and involuntary context switches of every thread of pid so far."""
+    n = 0
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, tid)) as f:
+                n += sum(int(v) for v in re.findall(r"ctxt_switches:\s+(\d+)", f.read()))
+        except FileNotFoundError:
+            pass
+    return n
+
+
+if __name__ == "__main__":
+    main()
