@@ -75,8 +75,8 @@ std::int32_t fallar_obertura(char* motiu, std::size_t n, const char* crida) {
     std::snprintf(motiu, n, "%s: %s", crida, sdl);
   } else {
     const char* driver = SDL_GetCurrentVideoDriver();  // sets an error of its own when none
-    std::snprintf(motiu, n, "%s: SDL gave no reason (%s on the video driver \"%s\")", crida,
-                  crida, driver != nullptr ? driver : "none");
+    std::snprintf(motiu, n, "%s: SDL gave no reason (%s on the video driver \"%s\")", crida, crida,
+                  driver != nullptr ? driver : "none");
   }
   SDL_Quit();
   return kCreateThreadFailed;
@@ -100,10 +100,10 @@ void presentar_superficie(const rect_finestra& d, bool tot) {
     g_superficie = SDL_GetWindowSurface(g_finestra);
     const int bytes = g_superficie != nullptr ? g_superficie->format->BytesPerPixel : 0;
     if (bytes != 2 && bytes != 4) {
-      acabar_ara(1, "cub: UPDATE_WINDOW_ERROR: cannot draw into the window: ",
-                 g_superficie == nullptr ? motiu_sdl("SDL_GetWindowSurface")
-                                         : "a pixel format of 3 bytes",
-                 "\n");
+      acabar_ara(
+          1, "cub: UPDATE_WINDOW_ERROR: cannot draw into the window: ",
+          g_superficie == nullptr ? motiu_sdl("SDL_GetWindowSurface") : "a pixel format of 3 bytes",
+          "\n");
     }
     tot = true;
   }

@@ -205,8 +205,7 @@ bool preparar_x11(SDL_Window* finestra, char* motiu, std::size_t n) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(finestra, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-    std::snprintf(motiu, n, "SDL_GetWindowWMInfo: %s",
-                  motiu_sdl("the X window of an SDL window"));
+    std::snprintf(motiu, n, "SDL_GetWindowWMInfo: %s", motiu_sdl("the X window of an SDL window"));
     return false;
   }
   g_display = info.info.x11.display;
