@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "scene/consola.h"
+#include "base/consola.h"
 
 namespace {
 

@@ -38,6 +38,12 @@ void dibuixar_tapa(const escena& s, const taulapuntstapa2d& punts, color_type co
   for (const auto& [i, j] : kContornTapa) dibuixarrecta(s, punts[i], punts[j], color);
 }
 
+void dibuixar_tapa_nova(escena& s) {
+  // The corners are drawn from the stored points, so the lid is later erased where it was drawn.
+  for (int i = 1; i <= 4; ++i) s.puntspant2[i] = projectar(s, s.c.punts_tapa[i]);
+  dibuixar_tapa(s, s.puntspant2, WHITE);
+}
+
 void borrar_tapa(const escena& s) {
   // The stored points, not a new projection: the lid is erased where it was drawn.
   dibuixar_tapa(s, s.puntspant2, BLACK);
