@@ -10,7 +10,7 @@
 # Each source is checked with the compile commands of the first build directory that compiles
 # it. Every source under src/ must be in one (each backend's too: configure a build with the
 # SDL backend and the Windows one). A source under tests/ or bench/ that none compiles (the fuzzers outside the fuzz
-# preset, the benchmarks outside the bench and figures presets) is left out with a note.
+# preset, the benchmarks outside the figures preset) is left out with a note.
 # --src-only skips tests/ and bench/.
 set -euo pipefail
 
