@@ -6,6 +6,10 @@
 
 namespace {
 
+// The lid's outline by corner number: the free edge 1-2 and the sides 1-3 and 2-4. The hinge
+// 3-4 is left out: it is the cube's edge 5-6.
+constexpr int kContornTapa[3][2] = {{1, 2}, {1, 3}, {2, 4}};
+
 bool es_vertex_de(std::int32_t n, const cara_cub& f) {
   return n == f.p1 || n == f.p2 || n == f.p3 || n == f.p4;
 }
