@@ -7,6 +7,8 @@ Standard library only (libX11 and libXtst through ctypes). The modules, lowest f
     pictures  RGB pictures, read from PPM and xwd dumps
     xlib      libX11 and XTEST: key presses, the window's pixels, closing a window
     xvfb      an X server of a test's own
+    weston    a Wayland compositor of a test's own, nested in its own Xvfb, and the program
+              under it (natively or through its XWayland)
     viewer    the program under a display, with its pipes read by a thread each
     config    the programs under test, from the command line, and main()
     sessions  the system's logic on the recording fake, steps of a session, traces cut short
@@ -24,5 +26,32 @@ CUB_FAKE_SESSION serve when a test is started by hand) and ends with `config.mai
         assert v.wait_settled() == b"..."
         assert v.picture() == picture_of_calls([(0, 0, 800, 600, 15)])
 
-The tests import these names through `harness`, which re-exports them.
+The package gives every public name of its modules, so a test file imports `arnes` or
+`from arnes import ...`.
 """
+
+from .config import Config, config, main
+from .pictures import CONVERT, Picture, parse_ppm, parse_xwd
+from .program import (A, ANSWERS, ARROWS, BLACK, COUNTER_1, E, G, HEIGHT, LAST_COUNTER, NAMES,
+                      PALETTE, S, STEP, WHITE, WIDTH, X_PROMPT, YELLOW)
+from .sessions import (arrow_commands, blinking, fake_session, idle, picture_of_calls,
+                       trace_prefix_problem, turning)
+from .viewer import PipeReader, Viewer
+from .xlib import (KEY_PRESS, KEY_RELEASE, XTEST_GAP, Connection, WindowCloser, libx11, libxtst,
+                   open_display, window_attributes, window_picture, xtest_keys)
+from .weston import Weston, WestonViewer, locate
+from .xvfb import WithXvfb, Xvfb
+
+__all__ = [
+    "Config", "config", "main",
+    "CONVERT", "Picture", "parse_ppm", "parse_xwd",
+    "A", "ANSWERS", "ARROWS", "BLACK", "COUNTER_1", "E", "G", "HEIGHT", "LAST_COUNTER", "NAMES",
+    "PALETTE", "S", "STEP", "WHITE", "WIDTH", "X_PROMPT", "YELLOW",
+    "arrow_commands", "blinking", "fake_session", "idle", "picture_of_calls",
+    "trace_prefix_problem", "turning",
+    "PipeReader", "Viewer",
+    "KEY_PRESS", "KEY_RELEASE", "XTEST_GAP", "Connection", "WindowCloser", "libx11", "libxtst",
+    "open_display", "window_attributes", "window_picture", "xtest_keys",
+    "Weston", "WestonViewer", "locate",
+    "WithXvfb", "Xvfb",
+]
