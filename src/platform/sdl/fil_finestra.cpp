@@ -45,6 +45,7 @@ void posar_pistes() {
   // Ctrl+C in the terminal ends the program as usual instead of becoming a quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  pistes_wayland();
   // With XRandR SDL puts every window on the first screen; without it, on the one DISPLAY
   // names. A user's own setting of the hint stays.
   if (pantalla_demanada(std::getenv("DISPLAY")) > 0) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");

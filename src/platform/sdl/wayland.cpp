@@ -84,6 +84,10 @@ void omplir_textura(const imatge& im, const geometria& g, const SDL_Rect& r,
 
 }  // namespace
 
+void pistes_wayland() {
+  setenv("LP_NUM_THREADS", "0", 0);
+}
+
 bool preparar_wayland(SDL_Window* finestra, char* motiu, std::size_t n) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

@@ -12,6 +12,11 @@
 #include "platform/raster.h"
 #include "platform/sdl/presentacio.h"
 
+// Before SDL starts, while the program has one thread: Mesa's software OpenGL, where it serves,
+// draws on the calling thread instead of starting one a core to copy one texture a frame. A
+// user's own setting stays.
+void pistes_wayland();
+
 // Prepares finestra for showing the picture: its renderer and the connection to watch. False
 // with the reason in motiu when SDL cannot draw into it.
 bool preparar_wayland(SDL_Window* finestra, char* motiu, std::size_t n);
