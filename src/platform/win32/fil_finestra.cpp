@@ -115,7 +115,8 @@ void despertada(HWND h) {
   const bool acabada = entrada_acabada(finestra_compartida());
   const rectangle r = prendre_imatge(finestra_compartida(), &g_fil.mostrada[0][0], kPasDib);
   int ample = 0, alt = 0;
-  const rect_finestra d = en_finestra(geometria_client(h, ample, alt), r, ample, alt);
+  const geometria g = geometria_client(h, ample, alt);
+  const rect_finestra d = en_finestra(g, r, ample, alt);
   if (d.ample > 0) {
     const RECT rc = {d.x, d.y, d.x + d.ample, d.y + d.alt};
     InvalidateRect(h, &rc, FALSE);
