@@ -206,6 +206,18 @@ class XWayland(unittest.TestCase):
             self.assertEqual(v.stdout(), walked)
             self.assertEqual(v.stderr(), b"")
 
+    def test_the_close_button_of_westons_frame_ends_with_status_0(self):
+        trace, _ = start_trace()
+        with Weston(xwayland=True) as w, WestonViewer(config.cub, w, xwayland=True) as v:
+            v.start()
+            self.assertEqual(v.wait_settled(), trace)
+            # The kiosk shell gives the window the whole output; the frame's close button is
+            # at the right end of its title bar.
+            w.click(w.size[0] - 21, 13)
+            self.assertEqual(v.wait_exit(5), 0)
+            self.assertEqual(v.stdout(), trace)
+            self.assertEqual(v.stderr(), b"")
+
 
 def context_switches(pid):
     """The voluntary and involuntary context switches of every thread of pid so far."""

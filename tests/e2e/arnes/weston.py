@@ -19,8 +19,12 @@ Weston(size=(W, H), shell="kiosk"|"desktop", xwayland=False): the output is W x 
 shell shows every window full-screen, the desktop shell at a place of its own with the
 window's own title bar (drawn by libdecor's plugin) and a black background. Attributes:
 display (the Xvfb's X display), wid (the output's X window there), socket (WAYLAND_DISPLAY),
-runtime_dir, xwayland_display (":N" with xwayland, else None). Methods: env(xwayland=False),
-output() (the output as a Picture), keys(*names), click(x, y), kill(), log().
+runtime_dir, xwayland_display (":N" with xwayland, else None). Methods: env(xwayland=False)
+(natively SDL_VIDEODRIVER=wayland and no DISPLAY; with xwayland DISPLAY its XWayland and SDL's
+own choice), output() (the output as a Picture, the parked pointer's corner black),
+keys(*names), click(x, y), park_pointer(), kill() (a lost compositor), log().
+WestonViewer(path, weston, xwayland=False, ...) is a Viewer whose start() waits for the first
+frame in the output and parks the pointer, whose key() and picture() go through the output.
 
 locate(shot, expected) finds where and at what whole scale an expected picture lies in a
 screenshot.
@@ -78,6 +82,7 @@ class Weston:
         self.wid = None
         self.xwayland_display = None
         self.display = None
+        self._log = None
 
     def __enter__(self):
         self.start()
@@ -144,10 +149,13 @@ class Weston:
             time.sleep(0.02)
 
     def log(self):
+        """What weston has written to its log so far."""
+        if self._log is None:
+            return ""
         try:
             with open(self._log, errors="replace") as f:
                 return f.read()
-        except (OSError, AttributeError):
+        except OSError:
             return ""
 
     def stop(self):
