@@ -138,6 +138,22 @@ class Wayland(unittest.TestCase):
             self.assertEqual(v.stdout(), trace)
             self.assertEqual(v.stderr(), b"")
 
+    def test_maximised_the_window_shows_the_picture_centred_in_its_new_size(self):
+        _, walked, calls = fake_session(WALK[1])
+        expected = picture_of_calls(calls)
+        with Weston(shell="desktop") as w, WestonViewer(config.cub, w) as v:
+            v.start()
+            v.key(*WALK[0])
+            self.assertEqual(v.wait_settled(), walked)
+            x, y, _ = locate(v.wait_picture(lambda p: locate(p, expected, (1,)) is not None),
+                             expected, (1,))
+            w.click(x + 801 - 48, y - 12)  # the title bar's maximise button
+            # The whole output but the title bar (24 pixels): the picture in its middle.
+            shot = v.wait_picture(lambda p: locate(p, expected, (1,)) not in (None, (x, y, 1)))
+            self.assertEqual(locate(shot, expected, (1,)),
+                             ((w.size[0] - 801) // 2, 24 + (w.size[1] - 24 - 601) // 2, 1))
+            self.assertEqual(v.stdout(), walked)
+
     def test_a_lost_compositor_ends_with_status_1_and_its_name(self):
         _, whole, _ = fake_session(WALK[1] + [E])
         for when in ("idle", "blinking"):

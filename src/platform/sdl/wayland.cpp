@@ -17,8 +17,11 @@ namespace {
 
 SDL_Window* g_finestra = nullptr;
 SDL_Renderer* g_renderer = nullptr;
-SDL_Texture* g_textura = nullptr;  // the window's size, remade when that changes
-int g_ample_textura = 0, g_alt_textura = 0;
+// The picture at its scale: the window around it is cleared black each frame, so a window of
+// any size costs no more than the scaled picture, which the screen holds.
+SDL_Texture* g_textura = nullptr;
+int g_escala_textura = 0;
+int g_ample_presentat = 0, g_alt_presentat = 0;  // the window's size at the last frame
 wl_display* g_display = nullptr;
 std::uint32_t g_valors[16];  // each colour as an XRGB8888 pixel
 
@@ -35,10 +38,12 @@ void renderers_provats(char* text, std::size_t n) {
   if (quants <= 0) std::snprintf(text, n, "SDL has no renderer");
 }
 
-// The texture for a window of ample x alt; false with the reason in motiu when SDL has none.
-bool textura(int ample, int alt, char* motiu, std::size_t n) {
-  if (g_textura != nullptr && ample == g_ample_textura && alt == g_alt_textura) return true;
+// The texture for the picture at scale escala; false with the reason in motiu when SDL has
+// none.
+bool textura(int escala, char* motiu, std::size_t n) {
+  if (g_textura != nullptr && escala == g_escala_textura) return true;
   if (g_textura != nullptr) SDL_DestroyTexture(g_textura);
+  const int ample = kAmplePixels * escala, alt = kAltPixels * escala;
   g_textura = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                 ample, alt);
   if (g_textura == nullptr) {
@@ -49,8 +54,7 @@ bool textura(int ample, int alt, char* motiu, std::size_t n) {
   }
   // Copied one to one; nearest all the same, so that no filtering can blend a pixel.
   SDL_SetTextureScaleMode(g_textura, SDL_ScaleModeNearest);
-  g_ample_textura = ample;
-  g_alt_textura = alt;
+  g_escala_textura = escala;
   return true;
 }
 
@@ -58,28 +62,42 @@ bool textura(int ample, int alt, char* motiu, std::size_t n) {
   acabar_ara(1, "cub: UPDATE_WINDOW_ERROR: cannot draw into the window: ", motiu, "\n");
 }
 
-// Fills the texture's rectangle r (window pixels) from the picture, black where r lies
-// outside d. r covers d.
-void omplir_textura(const imatge& im, const geometria& g, const SDL_Rect& r,
-                    const rect_finestra& d) {
+// Fills the texture from the picture placed by g: its rectangle d of window pixels (inside
+// the picture), or the whole texture when tot, black but for d.
+void omplir_textura(const imatge& im, const geometria& g, const rect_finestra& d, bool tot) {
+  // In the texture the picture's top left corner is at 0, 0.
+  const geometria gt{g.escala, 0, 0};
+  const rect_finestra dt{d.x - g.x, d.y - g.y, d.ample, d.alt};
+  const SDL_Rect r = tot ? SDL_Rect{0, 0, kAmplePixels * g.escala, kAltPixels * g.escala}
+                         : SDL_Rect{dt.x, dt.y, dt.ample, dt.alt};
   void* pixels = nullptr;
   int pas = 0;
   if (SDL_LockTexture(g_textura, &r, &pixels, &pas) != 0) {
     no_es_pot_dibuixar(motiu_sdl("SDL_LockTexture of a streaming texture"));
   }
   auto* inici = static_cast<unsigned char*>(pixels);
-  if (r.w != d.ample || r.h != d.alt) {
+  if (tot) {
     for (int y = 0; y < r.h; ++y) {
       std::memset(inici + static_cast<std::ptrdiff_t>(y) * pas, 0,
                   static_cast<std::size_t>(r.w) * 4);
     }
   }
-  if (d.ample > 0) {
-    unsigned char* desti = inici + static_cast<std::ptrdiff_t>(d.y - r.y) * pas +
-                           static_cast<std::ptrdiff_t>(d.x - r.x) * 4;
-    omplir(im, g, d, 0, d.alt, desti, pas, 4, g_valors);
+  if (dt.ample > 0) {
+    unsigned char* desti = inici + static_cast<std::ptrdiff_t>(dt.y - r.y) * pas +
+                           static_cast<std::ptrdiff_t>(dt.x - r.x) * 4;
+    omplir(im, gt, dt, 0, dt.alt, desti, pas, 4, g_valors);
   }
   SDL_UnlockTexture(g_textura);
+}
+
+// One frame: black, and the picture at its place.
+void dibuixar_marc(const geometria& g) {
+  const SDL_Rect desti{g.x, g.y, kAmplePixels * g.escala, kAltPixels * g.escala};
+  if (SDL_RenderClear(g_renderer) != 0 ||
+      SDL_RenderCopy(g_renderer, g_textura, nullptr, &desti) != 0) {
+    no_es_pot_dibuixar(motiu_sdl("SDL_RenderCopy of the picture's texture"));
+  }
+  SDL_RenderPresent(g_renderer);
 }
 
 }  // namespace
@@ -111,39 +129,34 @@ bool preparar_wayland(SDL_Window* finestra, char* motiu, std::size_t n) {
     return false;
   }
   for (int i = 0; i < 16; ++i) g_valors[i] = kPaleta[i] & 0xFFFFFFu;
-  int ample = 0, alt = 0;
-  SDL_GetWindowSize(finestra, &ample, &alt);
-  return textura(ample, alt, motiu, n);
+  if (SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255) != 0) {
+    std::snprintf(motiu, n, "SDL_SetRenderDrawColor: %s", motiu_sdl("black"));
+    return false;
+  }
+  return textura(1, motiu, n);
 }
 
 void presentar_wayland(const imatge& im, const geometria& g, const rect_finestra& d, bool tot,
                        int ample, int alt) {
-  char motiu[kMidaMotiu];
   // SDL may know of a new size whose event has not come yet: the frame for it comes then.
   int ample_sdl = 0, alt_sdl = 0;
   SDL_GetWindowSize(g_finestra, &ample_sdl, &alt_sdl);
   if (ample_sdl != ample || alt_sdl != alt) return;
-  bool nova_mida = false;
-  if (g_ample_textura != ample || g_alt_textura != alt) {
-    if (!textura(ample, alt, motiu, sizeof motiu)) no_es_pot_dibuixar(motiu);
+  if (g_escala_textura != g.escala) {
+    char motiu[kMidaMotiu];
+    if (!textura(g.escala, motiu, sizeof motiu)) no_es_pot_dibuixar(motiu);
     tot = true;  // a new texture holds nothing yet
-    nova_mida = true;
   }
-  if (tot) {
-    omplir_textura(im, g, SDL_Rect{0, 0, ample, alt}, d);
-  } else if (d.ample > 0) {
-    omplir_textura(im, g, SDL_Rect{d.x, d.y, d.ample, d.alt}, d);
-  }
+  if (tot || d.ample > 0) omplir_textura(im, g, d, tot);
   // The frame is drawn whole each time: what a buffer held before is not kept.
-  if (SDL_RenderCopy(g_renderer, g_textura, nullptr, nullptr) != 0) {
-    no_es_pot_dibuixar(motiu_sdl("SDL_RenderCopy of the picture's texture"));
-  }
-  SDL_RenderPresent(g_renderer);
+  dibuixar_marc(g);
   // Mesa's Wayland surface shows a new size only from the third frame drawn at it: the first
   // may still go out at the old size, the second misplaced. The same frame goes out thrice.
-  for (int i = 0; nova_mida && i < 2; ++i) {
-    SDL_RenderCopy(g_renderer, g_textura, nullptr, nullptr);
-    SDL_RenderPresent(g_renderer);
+  if (ample != g_ample_presentat || alt != g_alt_presentat) {
+    dibuixar_marc(g);
+    dibuixar_marc(g);
+    g_ample_presentat = ample;
+    g_alt_presentat = alt;
   }
 }
 

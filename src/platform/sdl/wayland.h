@@ -1,8 +1,8 @@
 #pragma once
 // What the SDL backend does on a Wayland compositor. SDL gives a Wayland window no surface of
 // pixels of its own, only OpenGL: the picture goes to the window as a streaming texture of the
-// window's size, filled in the window's pixels (the whole-factor scaling included) and copied
-// one to one, so the window shows exactly the pixels it would on X11. SDL keeps the window and
+// picture at its whole scale, filled pixel by pixel and copied one to one onto the window
+// cleared black, so the window shows exactly the pixels it would on X11. SDL keeps the window and
 // its events; a lost compositor comes from SDL as a quit, told apart from a close here.
 
 #include <SDL.h>
@@ -22,7 +22,7 @@ void pistes_wayland();
 bool preparar_wayland(SDL_Window* finestra, char* motiu, std::size_t n);
 
 // Shows the window rectangle d of the picture im placed by g in a window of ample x alt (the
-// whole window when tot: black but for d), and hands the frame to the compositor.
+// whole picture when tot: black but for d), and hands the frame to the compositor.
 void presentar_wayland(const imatge& im, const geometria& g, const rect_finestra& d, bool tot,
                        int ample, int alt);
 
