@@ -21,7 +21,7 @@ USAGE = "usage: cub [--help | --version]\n"
 HELP = USAGE + "Walk around a wireframe cube with a hinged lid; cub(1) lists the keys.\n"
 CANNOT_WRITE = "cub: cannot write the console output: "
 END_OF_INPUT = "cub: end of the console input: a real number was expected\n"
-TMPFS_BYTES = 4096  # one page: the start picture's trace fits, the blinks of `e` do not
+FILE_BYTES = 12288  # the start picture's trace fits, the blinks of `e` do not
 
 
 def version():
@@ -30,7 +30,7 @@ def version():
 
 
 def tmpfs_works():
-    r = subprocess.run(["unshare", "-rm", "sh", "-c", "mount -t tmpfs -o size=4k none /mnt"],
+    r = subprocess.run(["unshare", "-rm", "sh", "-c", "mount -t tmpfs -o size=12k none /mnt"],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return r.returncode == 0
 
@@ -159,30 +159,40 @@ class Streams(WithXvfb):
                     with open(self.env["TRACE"], "rb") as f:
                         self.assertEqual(f.read(), b"")  # nothing written where it could not be
 
-    @unittest.skipUnless(shutil.which("unshare") and tmpfs_works(),
-                         "no mount namespace with a tmpfs of its own")
-    def test_a_full_file_system_ends_with_status_1_and_the_message(self):
-        # A one-page tmpfs in a mount namespace of its own; the trace is copied out after.
+    def test_a_file_that_cannot_grow_ends_with_status_1_the_message_and_whole_lines(self):
+        # A 12 KiB tmpfs in a mount namespace of its own (the trace is copied out after), and a
+        # file-size limit of as much: the trace of `e` is more than either takes.
         mount_point = os.path.join(self.dir, "tmpfs")
         os.mkdir(mount_point)
-        script = ('exec unshare -rm sh -c \'mount -t tmpfs -o size=%d none "$0" || exit 99; '
-                  '"$CUB" >"$0/trace"; s=$?; cat "$0/trace" >"$TRACE"; exit $s\' "%s"'
-                  % (TMPFS_BYTES, mount_point))
-        got, _, err, took, _ = self.run_case([], "", "e", script=script)
-        self.report("full tmpfs", got, took, "e")
-        self.assertEqual(got, 1)
-        self.assertEqual(err.decode(), CANNOT_WRITE + "No space left on device\n")
-        with open(self.env["TRACE"], "rb") as f:
-            out = f.read()
+        cases = [
+            ("ulimit -f", 'ulimit -f %d; exec "$CUB" >"$TRACE"' % (FILE_BYTES // 512),
+             "File too large"),
+        ]
+        if shutil.which("unshare") and tmpfs_works():
+            cases.append((
+                "full tmpfs",
+                'exec unshare -rm sh -c \'mount -t tmpfs -o size=%d none "$0" || exit 99; '
+                '"$CUB" >"$0/trace"; s=$?; cat "$0/trace" >"$TRACE"; exit $s\' "%s"'
+                % (FILE_BYTES, mount_point), "No space left on device"))
+        else:
+            print("full tmpfs: skipped, no mount namespace with a tmpfs of its own",
+                  file=sys.stderr)
         _, whole, _ = fake_session([E])
-        # What fitted reached the file in order. The write that ran out of room may have
-        # left part of a line: the file system takes what fits.
-        self.assertEqual(len(out), TMPFS_BYTES)
-        self.assertTrue(whole.startswith(out))
-        cut = out[:out.rfind(b"\n") + 1]
-        self.assertIsNone(trace_prefix_problem(cut, whole))
-        print("full tmpfs: the file ends %s" % ("at a line end" if out.endswith(b"\n") else
-                                                "inside a line"), file=sys.stderr)
+        for name, script, error in cases:
+            with self.subTest(name):
+                got, _, err, took, _ = self.run_case([], "", "e", script=script)
+                self.report(name, got, took, "e")
+                self.assertEqual(got, 1)
+                self.assertEqual(err.decode(), CANNOT_WRITE + error + "\n")
+                with open(self.env["TRACE"], "rb") as f:
+                    out = f.read()
+                # What fitted reached the file in order, up to the last line end: the part of
+                # a line that fitted is taken back.
+                print("%s: %d bytes, the last %r" % (name, len(out), out[-1:]), file=sys.stderr)
+                self.assertGreater(len(out), FILE_BYTES // 2)
+                self.assertLessEqual(len(out), FILE_BYTES)
+                self.assertTrue(out.endswith(b"\n"), out[-80:])
+                self.assertIsNone(trace_prefix_problem(out, whole))
 
 
 if __name__ == "__main__":

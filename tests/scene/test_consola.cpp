@@ -208,9 +208,9 @@ TEST(Consola, TheFirstFailedWriteIsAFailureNamingTheError) {
   });
 }
 
-TEST(Consola, AWriteThatFitsOnlyInPartFailsAtTheNextAndKeepsWhatFit) {
+TEST(Consola, AWriteThatFitsOnlyInPartFailsAtTheNextAndTheFileKeepsItsWholeLines) {
   // A file size limit is what a nearly full disk looks like: the write that crosses it is
-  // partial, the next one fails.
+  // partial, the next one fails; the part of a line that fitted is taken back.
   std::FILE* f = std::tmpfile();
   ASSERT_NE(f, nullptr);
   struct rlimit antic {};
@@ -232,7 +232,7 @@ TEST(Consola, AWriteThatFitsOnlyInPartFailsAtTheNextAndKeepsWhatFit) {
   });
   EXPECT_EQ(text, "cannot write the console output: File too large");
   std::fseek(f, 0, SEEK_END);
-  EXPECT_EQ(std::ftell(f), 100);
+  EXPECT_EQ(std::ftell(f), 99);  // nine lines of eleven bytes
   std::fclose(f);
 }
 
@@ -282,22 +282,29 @@ std::string escrit_sota_senyals(int escriptor, int lector) {
   return llegit;
 }
 
-TEST(Consola, WritesCutShortBySignalsGoOnWithWhatIsLeft) {
+// A descriptor left non-blocking says EAGAIN where a blocking one would wait: it is waited on
+// the same, and no byte is lost or doubled.
+TEST(Consola, WritesCutShortBySignalsOrRefusedForNowGoOnWithWhatIsLeft) {
   std::string esperat;
   for (int i = 0; i < kLinies; ++i) esperat += "una linia de 16\n";
-  {
-    SCOPED_TRACE("a pipe");
-    int p[2];
-    ASSERT_EQ(pipe(p), 0);
-    EXPECT_EQ(escrit_sota_senyals(p[1], p[0]), esperat);
-  }
-  {
-    SCOPED_TRACE("a stream socket with a small buffer");
-    int s[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, s), 0);
-    const int mida = 1024;
-    setsockopt(s[0], SOL_SOCKET, SO_SNDBUF, &mida, sizeof mida);
-    EXPECT_EQ(escrit_sota_senyals(s[0], s[1]), esperat);
+  for (const bool no_bloquejant : {false, true}) {
+    SCOPED_TRACE(no_bloquejant ? "non-blocking" : "blocking");
+    {
+      SCOPED_TRACE("a pipe");
+      int p[2];
+      ASSERT_EQ(pipe(p), 0);
+      if (no_bloquejant) fcntl(p[1], F_SETFL, O_NONBLOCK);
+      EXPECT_EQ(escrit_sota_senyals(p[1], p[0]), esperat);
+    }
+    {
+      SCOPED_TRACE("a stream socket with a small buffer");
+      int s[2];
+      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, s), 0);
+      const int mida = 1024;
+      setsockopt(s[0], SOL_SOCKET, SO_SNDBUF, &mida, sizeof mida);
+      if (no_bloquejant) fcntl(s[0], F_SETFL, O_NONBLOCK);
+      EXPECT_EQ(escrit_sota_senyals(s[0], s[1]), esperat);
+    }
   }
 }
 
