@@ -364,7 +364,7 @@ class StderrCannotTakeIt(WithXvfb):
         got = t.proc.wait(10)
         t.reader.join(5)
         out = t.output()
-        self.assertNotIn(b"cub:", out)  # the message could not go: it was dropped
+        self.assertFalse(b"cub:" in out, out[-200:])  # the message could not go: dropped
         return got, took, out, whole
 
     def test_the_end_drops_a_message_that_cannot_go_and_ends_in_a_bounded_time(self):
