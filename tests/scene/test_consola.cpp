@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "scene/consola.h"
+#include "scene/consola_acabament.h"
 #include "scene/fallada.h"
 #include "support/consola_capturada.h"
 
@@ -305,6 +307,56 @@ TEST(Consola, WritesCutShortBySignalsOrRefusedForNowGoOnWithWhatIsLeft) {
       if (no_bloquejant) fcntl(s[0], F_SETFL, O_NONBLOCK);
       EXPECT_EQ(escrit_sota_senyals(s[0], s[1]), esperat);
     }
+  }
+}
+
+// The end decided on another thread: the writer starts no block once it is coming, and a block
+// a socket has taken in part goes on only to its next line end. The writer then stops for good,
+// so its thread is left behind.
+TEST(Consola, WhenTheEndComesTheTraceStopsAtALineEnd) {
+  for (const bool no_bloquejant : {false, true}) {
+    SCOPED_TRACE(no_bloquejant ? "non-blocking" : "blocking");
+    g_consola_acabament.acabant = false;
+    int s[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, s), 0);
+    const int mida = 1024;
+    setsockopt(s[0], SOL_SOCKET, SO_SNDBUF, &mida, sizeof mida);
+    if (no_bloquejant) fcntl(s[0], F_SETFL, O_NONBLOCK);
+    std::atomic<bool> tornat{false};
+    std::thread escriptor([&] {
+      consola_descriptor(s[0]);
+      for (int i = 0; i < kLinies; ++i) escriure_linia("una linia de 16");
+      buidar_consola();
+      tornat = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the writer waits on the socket
+    g_consola_acabament.acabant = true;
+    std::string llegit;
+    char bloc[700];  // less than a block, so the writer goes on from the middle of one
+    for (;;) {
+      pollfd d{s[1], POLLIN, 0};
+      if (poll(&d, 1, 300) != 1) break;  // nothing more comes
+      const ssize_t n = read(s[1], bloc, sizeof bloc);
+      if (n <= 0) break;
+      llegit.append(bloc, static_cast<std::size_t>(n));
+    }
+    EXPECT_FALSE(tornat.load());
+    EXPECT_FALSE(g_consola_acabament.en_curs.load());
+    EXPECT_LT(llegit.size(), std::size_t{kLinies} * 16);
+    ASSERT_FALSE(llegit.empty());
+    EXPECT_EQ(llegit.back(), '\n');
+    std::string esperat;
+    while (esperat.size() < llegit.size()) esperat += "una linia de 16\n";
+    EXPECT_EQ(llegit, esperat);
+    escriptor.detach();
+    // What the stopped writer left in the block goes to /dev/null in the hand-over.
+    g_consola_acabament.acabant = false;
+    const int nul = open("/dev/null", O_WRONLY);
+    dup2(nul, s[0]);
+    close(nul);
+    consola_descriptor(-1);
+    close(s[0]);
+    close(s[1]);
   }
 }
 
