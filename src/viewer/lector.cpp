@@ -10,9 +10,9 @@
 #include <poll.h>
 #endif
 
-#include "scene/consola.h"
-#include "scene/fallada.h"
-#include "viewer/finestra.h"
+#include "base/consola.h"
+#include "base/fallada.h"
+#include "graphics/finestra.h"
 
 namespace {
 

@@ -16,9 +16,9 @@ import threading
 import time
 import unittest
 
-import harness
+import arnes
+from arnes import E, G, WithXvfb, X_PROMPT, config, fake_session, trace_prefix_problem
 from arnes.stalling import StallingServer, free_x_display
-from harness import E, G, WithXvfb, X_PROMPT, config, fake_session, trace_prefix_problem
 
 USAGE = "usage: cub [--help | --version]\n"
 HELP = USAGE + "Walk around a wireframe cube with a hinged lid; cub(1) lists the keys.\n"
@@ -317,4 +317,4 @@ class Streams(WithXvfb):
 
 
 if __name__ == "__main__":
-    harness.main()
+    arnes.main()

@@ -18,8 +18,8 @@ import sys
 import termios
 import time
 
-import harness
-from harness import (ANSWERS, ARROWS, COUNTER_1, LAST_COUNTER, STEP, A, E, G, Viewer, WithXvfb,
+import arnes
+from arnes import (ANSWERS, ARROWS, COUNTER_1, LAST_COUNTER, STEP, A, E, G, Viewer, WithXvfb,
                      Xvfb, arrow_commands, blinking, config, fake_session, idle,
                      trace_prefix_problem, turning, xtest_keys)
 
@@ -103,9 +103,9 @@ class WindowDestroyer:
     connection is opened here, so that send() costs one request."""
 
     def __init__(self, display, wid):
-        self.x11 = harness.libx11()
+        self.x11 = arnes.libx11()
         self.x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self.dpy = harness.open_display(display)
+        self.dpy = arnes.open_display(display)
         self.wid = wid
 
     def send(self):
@@ -243,7 +243,7 @@ class Terminal:
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL, env=x.env(),
                                      start_new_session=True)
-        self.reader = harness.PipeReader(self.proc.stdout)
+        self.reader = arnes.PipeReader(self.proc.stdout)
         self.reader.start()
         self.wid = self.pid = None
 
@@ -351,7 +351,7 @@ class StderrCannotTakeIt(WithXvfb):
             time.sleep(0.5)
         _, whole, _ = fake_session(keys)
         if ending == "close":
-            closer = harness.WindowCloser(self.x.display, t.wid)
+            closer = arnes.WindowCloser(self.x.display, t.wid)
         else:
             closer = WindowDestroyer(self.x.display, t.wid)
         self.addCleanup(closer.close)
@@ -385,4 +385,4 @@ class StderrCannotTakeIt(WithXvfb):
 
 
 if __name__ == "__main__":
-    harness.main()
+    arnes.main()

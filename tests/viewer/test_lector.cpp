@@ -18,7 +18,7 @@
 #include <thread>
 #endif
 
-#include "scene/fallada.h"
+#include "base/fallada.h"
 #include "support/comparacions.h"
 #include "support/entrada_consola.h"
 #include "viewer/lector.h"

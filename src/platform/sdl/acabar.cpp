@@ -11,7 +11,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "scene/consola_acabament.h"
+#include "base/consola_acabament.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scene/consola.h"
+#include "base/consola.h"
 
 #include <cerrno>
 #include <chrono>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <thread>
 
-#include "scene/consola_acabament.h"
-#include "scene/fallada.h"
+#include "base/consola_acabament.h"
+#include "base/fallada.h"
 
 // What differs between systems: a raw write to a descriptor, the wait until it takes bytes
 // again, whether it may take part of a write, and undoing a cut line in a file. Windows

@@ -21,9 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "scene/consola.h"
-#include "scene/consola_acabament.h"
-#include "scene/fallada.h"
+#include "base/consola.h"
+#include "base/consola_acabament.h"
+#include "base/fallada.h"
 #include "support/consola_capturada.h"
 
 namespace {
