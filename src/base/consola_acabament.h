@@ -12,8 +12,8 @@
 #include <atomic>
 
 struct consola_acabament {
-  std::atomic<bool> en_curs{false};   // a block is in flight on a descriptor that cuts writes
-  std::atomic<bool> acabant{false};   // the program is ending: no new block may start
+  std::atomic<bool> en_curs{false};  // a block is in flight on a descriptor that cuts writes
+  std::atomic<bool> acabant{false};  // the program is ending: no new block may start
 };
 
 inline consola_acabament g_consola_acabament;
