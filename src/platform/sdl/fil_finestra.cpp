@@ -187,8 +187,9 @@ SDL_Window* crear_finestra() {
 // SDL's video, ready for a window; 0, or a failure with its reason in motiu.
 std::int32_t iniciar_video(char* motiu, std::size_t n) {
   posar_pistes();
+  // With no display named, only Wayland's default one can be reached, and may stall.
   const char* pantalla = nom_pantalla(SDL_GetHint(SDL_HINT_VIDEODRIVER));
-  if (pantalla != nullptr) vigilar_obertura(pantalla);
+  vigilar_obertura(pantalla != nullptr ? pantalla : "wayland-0");
   const int iniciat = SDL_Init(SDL_INIT_VIDEO);
   fi_vigilancia_obertura();
   // A display that cannot be opened is named as such, unless the user chose the driver.

@@ -61,7 +61,7 @@ void vigilar_obertura(const char* pantalla) {
   if (us == 0) return;
   std::snprintf(g_missatge, sizeof g_missatge,
                 "cub: %s in CreateGraphWindow: cannot open display \"%s\": no answer within %s s\n",
-                nom_fallada(kWindowNotOpen), pantalla, text);
+                nom_fallada(kWindowNotOpen), pantalla != nullptr ? pantalla : "", text);
   struct sigaction accio {};
   accio.sa_handler = sense_resposta;
   sigemptyset(&accio.sa_mask);
