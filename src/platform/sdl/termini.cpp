@@ -71,4 +71,6 @@ void vigilar_obertura(const char* pantalla) {
 
 void fi_vigilancia_obertura() {
   armar(0);
+  // A SIGALRM from elsewhere afterwards is no display's silence.
+  std::signal(SIGALRM, SIG_DFL);
 }
