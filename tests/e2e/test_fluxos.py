@@ -18,7 +18,7 @@ import unittest
 
 import arnes
 from arnes import E, G, WithXvfb, X_PROMPT, config, fake_session, trace_prefix_problem
-from arnes.stalling import StallingServer, free_x_display
+from arnes.stalling import StallingServer
 
 USAGE = "usage: cub [--help | --version]\n"
 HELP = USAGE + "Walk around a wireframe cube with a hinged lid; cub(1) lists the keys.\n"
@@ -280,26 +280,26 @@ class Streams(WithXvfb):
         limit = "1.5"
         runtime = os.path.join(self.dir, "runtime")
         os.mkdir(runtime, 0o700)
-        n = free_x_display()
         real = "/tmp/.X11-unix/X%s" % self.x.display.lstrip(":").split(".")[0]
-        # (name, the server, the environment, the display named)
+        # (name, the server, the environment given the server (X's display is the one it
+        #  finds free), the display named given the same)
         cases = [
-            ("an X socket that never answers", StallingServer("/tmp/.X11-unix/X%d" % n),
-             {"DISPLAY": ":%d" % n}, ":%d" % n),
-            ("an X server that stalls after the set-up",
-             StallingServer("/tmp/.X11-unix/X%d" % n, forward_to=real), {"DISPLAY": ":%d" % n},
-             ":%d" % n),
+            ("an X socket that never answers", StallingServer(),
+             lambda s: {"DISPLAY": s.display}, lambda s: s.display),
+            ("an X server that stalls after the set-up", StallingServer(forward_to=real),
+             lambda s: {"DISPLAY": s.display}, lambda s: s.display),
             ("a Wayland socket that never answers",
              StallingServer(os.path.join(runtime, "cub-mut")),
-             {"WAYLAND_DISPLAY": "cub-mut", "SDL_VIDEODRIVER": "wayland",
-              "XDG_RUNTIME_DIR": runtime}, "cub-mut"),
+             lambda s: {"WAYLAND_DISPLAY": "cub-mut", "SDL_VIDEODRIVER": "wayland",
+                        "XDG_RUNTIME_DIR": runtime}, lambda s: "cub-mut"),
         ]
         for name, server, env, display in cases:
             with self.subTest(name), server:
                 e = dict(self.env)
                 e.pop("DISPLAY", None)
                 e.pop("WAYLAND_DISPLAY", None)
-                e.update(env)
+                e.update(env(server))
+                display = display(server)
                 e["CUB_DISPLAY_TIMEOUT"] = limit
                 t = time.monotonic()
                 r = subprocess.run([config.cub], stdin=subprocess.DEVNULL, capture_output=True,

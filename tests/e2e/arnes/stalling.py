@@ -8,22 +8,16 @@ import struct
 import threading
 
 
-def free_x_display():
-    """A display number with no X socket, among those no test server takes."""
-    for n in range(600, 700):
-        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists(
-                "/tmp/.X%d-lock" % n):
-            return n
-    raise RuntimeError("no free X display number in 600..699")
-
-
 class StallingServer:
     """Listens on the Unix socket path. With forward_to (another server's socket path) each
     connection is passed on to it, and the server's answer only up to the end of its set-up
     reply; without, nothing is ever answered."""
 
-    def __init__(self, path, forward_to=None):
+    def __init__(self, path=None, forward_to=None):
+        """path None: an X display's socket, on the first number from 600 that none holds
+        (self.display names it once started)."""
         self.path = path
+        self.display = None
         self.forward_to = forward_to
         self.held = []
         self.sock = None
@@ -35,11 +29,21 @@ class StallingServer:
         self.stop()
 
     def start(self):
-        os.makedirs(os.path.dirname(self.path), exist_ok=True)
-        if os.path.exists(self.path):
-            os.unlink(self.path)
         self.sock = socket.socket(socket.AF_UNIX)
-        self.sock.bind(self.path)
+        if self.path is not None:
+            self.sock.bind(self.path)
+        else:
+            os.makedirs("/tmp/.X11-unix", exist_ok=True)
+            for n in range(600, 700):
+                # A bound path is never taken over: another run's server may hold it.
+                try:
+                    self.sock.bind("/tmp/.X11-unix/X%d" % n)
+                except OSError:
+                    continue
+                self.path, self.display = "/tmp/.X11-unix/X%d" % n, ":%d" % n
+                break
+            else:
+                raise RuntimeError("no free X display number in 600..699")
         self.sock.listen(16)
         threading.Thread(target=self._accept, daemon=True).start()
         return self
