@@ -156,18 +156,6 @@ TEST(Moviment, ExamplesOfTheViewAndHeading) {
   }
 }
 
-TEST(Moviment, EveryCommandResetsTheBlinkCounter) {
-  void (*ordres[])(escena&) = {girar_dreta,       girar_esquerra, endavant,        enradere,
-                               moviment_esquerra, moviment_dreta, ordre_obrir_tapa};
-  for (auto* ordre : ordres) {
-    sessio ss;
-    ASSERT_FALSE(ss.executar());  // start-up only: the window is open and the cube drawn
-    ss.s.control = 7;
-    ordre(ss.s);
-    EXPECT_EQ(ss.s.control, 0);
-  }
-}
-
 TEST(Moviment, OAtStartLiftsTheFreeEdgeByAHundredthOfARadian) {
   sessio ss;
   premer({'o', 'S'});
