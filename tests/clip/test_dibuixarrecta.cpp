@@ -51,16 +51,16 @@ struct etiqueta_regla {
   bool abans;
 };
 constexpr etiqueta_regla kEtiquetes4[] = {
-    {"4.1", kDalt, false},      {"4.2", kBaix, false},  {"4.3", kEsquerra, false},
-    {"4.5", kDreta, true},      {"4.6", kDalt, false},  {"4.7", kBaix | kDalt, false},
-    {"4.8", kEsquerra, true},   {"4.9", kDalt, true},   {"4.10", kDreta, true},
-    {"4.11", kBaix, true},      {"4.12", kEsquerra, true}, {"4.13", kBaix, true},
-    {"4.14", kDreta, true},     {"4.15", kEsquerra, true}, {"4.16", kDreta, true},
-    {"4.17", kDalt, true},      {"4.18", kEsquerra, true}, {"4.20", kDalt, true},
-    {"4.21", kBaix, true},      {"4.22", kDalt, true},  {"4.23", kDreta, true},
-    {"4.24", kDalt, true},      {"4.25", kEsquerra, true}, {"4.26", kDalt, true},
-    {"4.27", kDreta, true},     {"4.28", kDalt, true},  {"4.29", kBaix, true},
-    {"4.30", kBaix, true},      {"4.31", kDreta, true}, {"4.32", kBaix, true},
+    {"4.1", kDalt, false},     {"4.2", kBaix, false},     {"4.3", kEsquerra, false},
+    {"4.5", kDreta, true},     {"4.6", kDalt, false},     {"4.7", kBaix | kDalt, false},
+    {"4.8", kEsquerra, true},  {"4.9", kDalt, true},      {"4.10", kDreta, true},
+    {"4.11", kBaix, true},     {"4.12", kEsquerra, true}, {"4.13", kBaix, true},
+    {"4.14", kDreta, true},    {"4.15", kEsquerra, true}, {"4.16", kDreta, true},
+    {"4.17", kDalt, true},     {"4.18", kEsquerra, true}, {"4.20", kDalt, true},
+    {"4.21", kBaix, true},     {"4.22", kDalt, true},     {"4.23", kDreta, true},
+    {"4.24", kDalt, true},     {"4.25", kEsquerra, true}, {"4.26", kDalt, true},
+    {"4.27", kDreta, true},    {"4.28", kDalt, true},     {"4.29", kBaix, true},
+    {"4.30", kBaix, true},     {"4.31", kDreta, true},    {"4.32", kBaix, true},
     {"4.33", kEsquerra, true},
 };
 
@@ -106,8 +106,7 @@ void comprovar_un_dins(p2d a, p2d b, const std::string& traca,
     if (e == nullptr) continue;
     const bool a_prop = e->abans ? i + 1 < trossos.size() && trossos[i + 1].empty()
                                  : i > 0 && trossos[i - 1].empty();
-    EXPECT_TRUE(a_prop) << e->nom << " is not " << (e->abans ? "before" : "after")
-                        << " its piece";
+    EXPECT_TRUE(a_prop) << e->nom << " is not " << (e->abans ? "before" : "after") << " its piece";
     const std::size_t k = e->abans ? dibuix : dibuix - 1;
     if (!a_prop || k >= crides.size()) continue;
     const crida_linia& c = crides[k];

@@ -49,8 +49,7 @@ float coord(preal p, int eix) {
   const preal* pts = &cara.p1;
   preal q[4];
   for (int j = 0; j < 4; ++j) {
-    q[j] = {pts[j].x - k * l.direccio.x, pts[j].y - k * l.direccio.y,
-            pts[j].z - k * l.direccio.z};
+    q[j] = {pts[j].x - k * l.direccio.x, pts[j].y - k * l.direccio.y, pts[j].z - k * l.direccio.z};
     for (int eix = 0; eix < 3; ++eix) {
       const float v = coord(q[j], eix);
       const bool be = eix == l.eix ? v == l.valor : (v == 0.0F || v == 1.0F);
@@ -65,9 +64,8 @@ float coord(preal p, int eix) {
     const preal a = q[j], b = q[(j + 1) % 4];
     const float d = std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z);
     if (d != 1.0F) {
-      return ::testing::AssertionFailure()
-             << "face " << f << ": points " << j + 1 << " and " << (j + 1) % 4 + 1
-             << " are not neighbours around it";
+      return ::testing::AssertionFailure() << "face " << f << ": points " << j + 1 << " and "
+                                           << (j + 1) % 4 + 1 << " are not neighbours around it";
     }
   }
   const preal u = {q[1].x - q[0].x, q[1].y - q[0].y, q[1].z - q[0].z};
