@@ -17,8 +17,9 @@
 #include "platform/platform.h"
 
 #ifdef _WIN32
-#include <tlhelp32.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 #else
 #include <poll.h>
 #include <signal.h>
