@@ -25,16 +25,17 @@ namespace {
 // The counter line's banner: 25 hyphens, the word, 20 hyphens.
 const std::string kBanner = std::string(25, '-') + "CONTROL" + std::string(20, '-');
 
-// Where each face of cares2 lies on the cube, as the axis and value of its plane, and where it
-// travels: faces 1 and 2 into the cube, the others out of it.
+// Where each face of cares2 lies on the cube, as the axis and value of its plane, the corner it
+// starts from, and where it travels: faces 1 and 2 into the cube, the others out of it.
 struct lloc_cara {
   int eix;  // 0, 1, 2: the plane x, y or z = valor
   float valor;
+  preal inici;
   preal direccio;
 };
 constexpr lloc_cara kLlocs[6] = {
-    {0, 1, {-1, 0, 0}}, {0, 0, {1, 0, 0}},  {2, 1, {0, 0, 1}},
-    {2, 0, {0, 0, -1}}, {1, 0, {0, -1, 0}}, {1, 1, {0, 1, 0}},
+    {0, 1, {1, 0, 1}, {-1, 0, 0}}, {0, 0, {0, 0, 0}, {1, 0, 0}},  {2, 1, {1, 1, 1}, {0, 0, 1}},
+    {2, 0, {1, 0, 0}, {0, 0, -1}}, {1, 0, {0, 0, 1}, {0, -1, 0}}, {1, 1, {0, 1, 0}, {0, 1, 0}},
 };
 
 float coord(preal p, int eix) {
@@ -42,8 +43,9 @@ float coord(preal p, int eix) {
 }
 
 // Face f of cares2, moved back by k units against its direction, is the unit cube's face in its
-// plane, its four corners in their order around it, counter-clockwise seen from where it
-// travels. Worked out from the geometry alone, not from any table of vertex numbers.
+// plane, its four corners in their order around it from its first corner, counter-clockwise
+// seen from where it travels. Worked out from the geometry alone, not from any table of vertex
+// numbers.
 ::testing::AssertionResult cara_despres(const cara_cub2& cara, int f, float k) {
   const lloc_cara& l = kLlocs[f - 1];
   const preal* pts = &cara.p1;
@@ -67,6 +69,9 @@ float coord(preal p, int eix) {
       return ::testing::AssertionFailure() << "face " << f << ": points " << j + 1 << " and "
                                            << (j + 1) % 4 + 1 << " are not neighbours around it";
     }
+  }
+  if (q[0].x != l.inici.x || q[0].y != l.inici.y || q[0].z != l.inici.z) {
+    return ::testing::AssertionFailure() << "face " << f << " starts from another corner";
   }
   const preal u = {q[1].x - q[0].x, q[1].y - q[0].y, q[1].z - q[0].z};
   const preal v = {q[2].x - q[0].x, q[2].y - q[0].y, q[2].z - q[0].z};
