@@ -121,13 +121,20 @@ ENDINGS = {
     "kill": (lambda v, x: x.kill, 1, lost_server),
 }
 
+G_KEYS = [G, (A, 520 * 40 - 260)]  # the fake turns 40 steps, more than the real one makes
+
+
+def start_whole(out, whole):
+    """An idle program has written all of its start picture's trace, its eight segments: the
+    end must leave every byte of it."""
+    return out == whole and out.count(b"CHIVATO\n") == 8
+
+
 # (name, how the window is taken away, what to do before, the same session's keys and standard
 #  input on the fake, a check of the output against the fake's whole trace that the end came
-#  in the middle of it, whether standard output is a pipe nobody reads). An idle program has
-#  written all of its start picture's trace: the end must leave every byte of it.
-G_KEYS = [G, (A, 520 * 40 - 260)]  # the fake turns 40 steps, more than the real one makes
+#  in the middle of it, whether standard output is a pipe nobody reads)
 CASES = [
-    ("idle", "close", idle, [], b"", lambda out, whole: out == whole, False),
+    ("idle", "close", idle, [], b"", start_whole, False),
     ("walk", "close", walking, [E] + [ARROWS[i % 4][1] for i in range(WALK)], b"",
      lambda out, _: arrow_commands(out) < WALK, False),
     ("e blinks", "close", blinking, [E], b"", lambda out, _: LAST_COUNTER not in out, False),
@@ -137,7 +144,7 @@ CASES = [
      False),
     ("stalled pipe", "close", filling_the_pipe, [ARROWS[i % 4][1] for i in range(STALL)], b"",
      lambda out, _: arrow_commands(out) < STALL, True),
-    ("idle, destroyed", "destroy", idle, [], b"", lambda out, whole: out == whole, False),
+    ("idle, destroyed", "destroy", idle, [], b"", start_whole, False),
     ("e blinks, destroyed", "destroy", blinking, [E], b"",
      lambda out, _: LAST_COUNTER not in out, False),
     ("g animation, destroyed", "destroy", turning, G_KEYS, ANSWERS,
