@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/consola.h"
 #include "platform/colors.h"
 #include "platform/platform.h"
-#include "scene/consola.h"
 #include "scene/ini_cub.h"
 #include "test_sessio.h"
 #include "viewer/ordres.h"
