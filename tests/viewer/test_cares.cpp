@@ -290,7 +290,9 @@ TEST(SessioCares, CounterLinesControlAndAnEmptyWindow) {
     casos.push_back({"e, e, a movement or the lid, e", {'e', 'e', t, 'e'}, dues_vegades, 6, ""});
   }
   for (const cas& c : casos) {
-    SCOPED_TRACE(testing::Message() << c.nom << " " << c.tecles[c.tecles.size() - 2]);
+    testing::Message tecles;
+    for (const std::int32_t t : c.tecles) tecles << " " << t;
+    SCOPED_TRACE(testing::Message() << c.nom << ":" << tecles);
     sessio ss(c.entrada);
     for (const std::int32_t t : c.tecles) fake_premer(t);
     fake_premer('S');
