@@ -42,6 +42,8 @@ test=(
   libegl-mesa0      # SDL draws into a Wayland window through OpenGL only: Mesa's, in software
   libgl1-mesa-dri
   libdecor-0-plugin-1-cairo  # the window's title bar and close button where the compositor draws none
+  bsdutils          # script(1): the e2e tests' terminal
+  util-linux        # unshare(1): the e2e tests' tmpfs of their own
 )
 windows=(
   g++-mingw-w64-x86-64
