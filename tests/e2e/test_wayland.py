@@ -194,7 +194,7 @@ class Wayland(unittest.TestCase):
             self.assertEqual(v.stdout(), b"")
             self.assertRegex(
                 v.stderr().decode(),
-                r"cub: CREATE_THREAD_FAILED in CreateGraphWindow: SDL_Init: no video driver "
+                r"cub: WINDOW_NOT_OPEN in CreateGraphWindow: SDL_Init: no video driver "
                 r"started \(tried the video driver SDL_VIDEODRIVER=wayland, "
                 r"WAYLAND_DISPLAY=no-such-socket\): \S[^\n]*\n\Z")
 

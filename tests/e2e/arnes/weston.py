@@ -295,7 +295,10 @@ class WestonViewer(Viewer):
         self.launch()
         end = self.launched_at + timeout
         while True:
-            self._check_running("before its first frame")
+            try:
+                self._check_running("before its first frame")
+            except RuntimeError as e:
+                raise RuntimeError("%s; weston's log ends: %s" % (e, self.weston.log()[-3000:]))
             if self.weston.output().data.strip(b"\0"):
                 self.weston.park_pointer()
                 return self
