@@ -235,14 +235,7 @@ class XWayland(unittest.TestCase):
                 status = v.wait_exit(2)
             except TimeoutError:
                 w.click(w.size[0] - 21, 13)
-                try:
-                    status = v.wait_exit(5)
-                except TimeoutError:
-                    p = v.picture()
-                    top = p.crop(0, 0, p.width, 40)
-                    raise AssertionError("DIAG top bbox %r colours %r whole bbox %r log %s" % (
-                        top.bounding_box(), sorted(top.colours())[:12], p.bounding_box(),
-                        w.log()[-3000:]))
+                status = v.wait_exit(5)
             self.assertEqual(status, 0)
             self.assertEqual(v.stdout(), trace)
             self.assertEqual(v.stderr(), b"")

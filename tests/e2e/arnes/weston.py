@@ -83,6 +83,7 @@ class Weston:
         self.xwayland_display = None
         self.display = None
         self._log = None
+        self._locks = []
 
     def __enter__(self):
         self.start()
@@ -110,6 +111,7 @@ class Weston:
                     "--log=" + self._log]
             if self.xwayland:
                 args.append("--xwayland")
+                self._locks = _lock_servers_without_a_lock()
             env = dict(os.environ)
             env["DISPLAY"] = self.display
             env["XDG_RUNTIME_DIR"] = self.runtime_dir
@@ -140,6 +142,9 @@ class Weston:
                 x = re.search(r"xserver listening on display (:\d+)", log)
                 if x:
                     self.xwayland_display = x.group(1)
+                if "failed to bind to @/tmp/.X11-unix/X" in log:
+                    raise RuntimeError("weston's XWayland took a display number another X "
+                                       "server holds: %s" % log[-500:])
             if (self.wid is not None and (not self.xwayland or self.xwayland_display)
                     and _accepts(path)):
                 return
@@ -166,6 +171,12 @@ class Weston:
             except subprocess.TimeoutExpired:
                 os.killpg(self.proc.pid, signal.SIGKILL)
                 self.proc.wait()
+        for path in self._locks:
+            try:
+                os.unlink(path)
+            except FileNotFoundError:
+                pass
+        self._locks = []
         if self.xvfb is not None:
             self.xvfb.stop()
         if self.runtime_dir is not None:
@@ -232,6 +243,36 @@ class Weston:
             start = (y * p.width + p.width - CORNER) * 3
             data[start:start + CORNER * 3] = bytes(CORNER * 3)
         return Picture(p.width, p.height, data)
+
+
+def _lock_servers_without_a_lock():
+    """weston gives its XWayland the first display number whose lock file (/tmp/.X<n>-lock)
+    it can make, and keeps it even when another server already holds that number's abstract
+    socket: where the lock files are not the servers' own (a root whose /tmp is its own but
+    whose /tmp/.X11-unix is the host's), its X clients would reach that other server. So each
+    number whose abstract socket is taken but has no lock file gets one, naming this process
+    (alive while weston runs, so weston does not take it for a stale one). Returns the paths
+    made, which stop() removes."""
+    taken = set()
+    try:
+        with open("/proc/net/unix") as f:
+            for line in f:
+                m = re.search(r" @/tmp/\.X11-unix/X(\d+)$", line.rstrip("\n"))
+                if m:
+                    taken.add(int(m.group(1)))
+    except OSError:
+        return []
+    made = []
+    for n in sorted(taken):
+        path = "/tmp/.X%d-lock" % n
+        try:
+            fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+        except OSError:
+            continue  # a server's own, or another test's
+        with os.fdopen(fd, "w") as f:
+            f.write("%10d\n" % os.getpid())
+        made.append(path)
+    return made
 
 
 def _accepts(path):
