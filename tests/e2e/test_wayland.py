@@ -228,15 +228,9 @@ class XWayland(unittest.TestCase):
             v.start()
             self.assertEqual(v.wait_settled(), trace)
             # The kiosk shell gives the window the whole output; the frame's close button is
-            # at the right end of its title bar. A click while weston still sets the window up
-            # may only give it the focus: then a second one closes it.
+            # at the right end of its title bar.
             w.click(w.size[0] - 21, 13)
-            try:
-                status = v.wait_exit(2)
-            except TimeoutError:
-                w.click(w.size[0] - 21, 13)
-                status = v.wait_exit(5)
-            self.assertEqual(status, 0)
+            self.assertEqual(v.wait_exit(5), 0)
             self.assertEqual(v.stdout(), trace)
             self.assertEqual(v.stderr(), b"")
 
