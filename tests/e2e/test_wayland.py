@@ -223,10 +223,13 @@ class XWayland(unittest.TestCase):
             self.assertEqual(v.stderr(), b"")
 
     def test_the_close_button_of_westons_frame_ends_with_status_0(self):
-        trace, _ = start_trace()
+        trace, calls = start_trace()
+        expected = picture_of_calls(calls)
         with Weston(xwayland=True) as w, WestonViewer(config.cub, w, xwayland=True) as v:
             v.start()
             self.assertEqual(v.wait_settled(), trace)
+            # The frame may come before the window in it: the picture shows once both are up.
+            v.wait_picture(lambda p: locate(p, expected, (1,)) is not None)
             # The kiosk shell gives the window the whole output; the frame's close button is
             # at the right end of its title bar.
             w.click(w.size[0] - 21, 13)

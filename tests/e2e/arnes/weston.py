@@ -226,8 +226,13 @@ class Weston:
         self._xdotool("key", *names)
 
     def click(self, x, y):
-        """A left click at (x, y) of the output, then the pointer out of it again."""
-        self._xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+        """A left click at (x, y) of the output, then the pointer out of it again. The pointer
+        enters beside the place, moves onto it and rests before the press: a window's frame
+        takes a press where it last saw the pointer move."""
+        for px, pause in ((x - 1, 0.1), (x, 0.2)):
+            self._xdotool("mousemove", "--sync", str(px), str(y))
+            time.sleep(pause)
+        self._xdotool("click", "1")
         self.park_pointer()
 
     def output(self):
