@@ -2,9 +2,10 @@
 
 A test file runs with
 
-    python3 test_x.py --build-dir DIR --cmake PATH --cpack PATH --png-sizes 48,128
+    python3 test_x.py --build-dir DIR --cmake PATH --cpack PATH [--deb FILE --release-cub PATH]
 
-(CTest passes these) and ends with `paquet_comu.main()`.
+(CTest passes the first three; the CI step after ./package all five) and ends with
+`paquet_comu.main()`.
 """
 
 import argparse
@@ -21,7 +22,8 @@ class Config:
     build_dir = None
     cmake = "cmake"
     cpack = "cpack"
-    png_sizes = []
+    # The bitmap icons' sizes, every one a desktop asks for.
+    png_sizes = [16, 24, 32, 48, 64, 128, 256]
     deb = None
     release_cub = None
 
@@ -34,7 +36,6 @@ def main():
     p.add_argument("--build-dir", required=True)
     p.add_argument("--cmake", default="cmake")
     p.add_argument("--cpack", default="cpack")
-    p.add_argument("--png-sizes", required=True)
     p.add_argument("--deb", help="a package built already (./package's) instead of cpack's")
     p.add_argument("--release-cub", help="the release build's program, to compare traces with")
     known, rest = p.parse_known_args()
@@ -43,9 +44,6 @@ def main():
     config.build_dir = known.build_dir
     config.cmake = known.cmake
     config.cpack = known.cpack
-    config.png_sizes = [int(m) for m in known.png_sizes.split(",") if m]
-    if not config.png_sizes:
-        sys.exit("--png-sizes: the build renders its bitmap icons, so their sizes are needed")
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/acabar.h"
 #include "platform/sdl/estat.h"
+#include "platform/sdl/icona.h"
 #include "platform/sdl/lliurament.h"
 #include "platform/sdl/presentacio.h"
 #include "platform/sdl/tecles.h"
@@ -38,6 +39,7 @@ bool g_visible = false;        // shown once the first picture is handed over
 bool g_lliurament = false;     // the system's thread has handed a picture over
 
 void posar_pistes() {
+  posar_identitat();
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Ctrl+C in the terminal ends the program as usual instead of becoming a quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -198,6 +200,7 @@ std::int32_t obrir(char* motiu, std::size_t n) {
     g_finestra = crear_finestra();
   }
   if (g_finestra == nullptr) return fallar_obertura(motiu, n, "SDL_CreateWindow");
+  posar_icona(g_finestra);
   SDL_SetWindowMinimumSize(g_finestra, kAmplePixels, kAltPixels);
   if (g_x11) {
     vigilar_servidor_x();  // again: SDL may have set handlers of its own meanwhile
