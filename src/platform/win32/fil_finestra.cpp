@@ -10,6 +10,7 @@
 #include "platform/colors.h"
 #include "platform/geometria.h"
 #include "platform/platform.h"
+#include "platform/win32/consola_propia.h"
 #include "platform/win32/estat.h"
 #include "platform/win32/tecles.h"
 
@@ -198,9 +199,6 @@ void executar_entrada(int (*entrada)()) {
 
 int plat_executar(int (*entrada)()) {
   estat_finestra& e = finestra_win32();
-  // The picture is scaled by whole factors only: without this, a screen scaled above 100 %
-  // would have the system stretch the window, blurred.
-  SetProcessDPIAware();
   // A local thread: when the window is closed the program ends with it still joinable, and no
   // destructor of static storage ever sees it.
   std::thread fil;
@@ -212,5 +210,6 @@ int plat_executar(int (*entrada)()) {
   }
   servir(e);
   fil.join();
+  if (e.estat_sortida != 0) esperar_si_consola_propia();
   return e.estat_sortida;
 }
