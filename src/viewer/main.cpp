@@ -81,7 +81,8 @@ constexpr const char* kAjuda =
     "  --version  print the version and the licence and exit\n";
 
 constexpr const char* kVersio =
-    "cub " CUB_VERSIO "\n"
+    "cub " CUB_VERSIO
+    "\n"
     "Copyright (c) 2026 the cub developers\n"
     "Released under the MIT licence: free to use, copy, change and pass on, with no warranty.";
 

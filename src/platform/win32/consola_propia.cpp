@@ -10,18 +10,18 @@ void esperar_si_consola_propia() {
   DWORD processos[2];
   if (GetConsoleProcessList(processos, 2) != 1) return;
   // The console itself, whatever the standard streams were redirected to.
-  HANDLE entrada = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                               nullptr);
+  HANDLE entrada =
+      CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   if (entrada == INVALID_HANDLE_VALUE) return;
-  HANDLE sortida = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                               nullptr);
+  HANDLE sortida =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   if (sortida != INVALID_HANDLE_VALUE) {
     const wchar_t kAvis[] = L"\r\nPress Enter to close this window.";
     DWORD escrits = 0;
-    WriteConsoleW(sortida, kAvis, static_cast<DWORD>(sizeof kAvis / sizeof kAvis[0] - 1),
-                  &escrits, nullptr);
+    WriteConsoleW(sortida, kAvis, static_cast<DWORD>(sizeof kAvis / sizeof kAvis[0] - 1), &escrits,
+                  nullptr);
   }
   // Only an Enter pressed from now on: what was typed before (the dialogue's answers) is gone.
   FlushConsoleInputBuffer(entrada);
