@@ -1,8 +1,6 @@
 # The Debian package: `cpack -G DEB` in the build directory (./package does it in a build of its
 # own, with Debian's hardening flags). Its dependencies come from the shared libraries the
 # program links (dpkg-shlibdeps, from dpkg-dev), not from a list kept here.
-set(CUB_MAINTAINER "the cub developers <cub-developers@users.noreply.github.com>")
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME cub)
 set(CPACK_PACKAGE_VENDOR "the cub developers")

@@ -14,8 +14,8 @@ import tempfile
 import time
 import unittest
 
-import harness
-from harness import E, G, WithXvfb, X_PROMPT, config, fake_session, trace_prefix_problem
+import arnes
+from arnes import E, G, WithXvfb, X_PROMPT, config, fake_session, trace_prefix_problem
 
 USAGE = "usage: cub [--help | --version]\n"
 CANNOT_WRITE = "cub: cannot write the console output: "
@@ -192,4 +192,4 @@ class Streams(WithXvfb):
 
 
 if __name__ == "__main__":
-    harness.main()
+    arnes.main()

@@ -17,7 +17,8 @@ constexpr unsigned char kPixels[] = {
 constexpr int kMida = 48;
 static_assert(sizeof kPixels == kMida * kMida * 4, "the icon is 48 by 48 RGBA pixels");
 
-constexpr const char* kAppId = "io.github.cub_developers.cub";
+// The desktop entry's name (CMake's CUB_APP_ID).
+constexpr const char* kAppId = CUB_APP_ID;
 
 }  // namespace
 
