@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdlib>
 
 namespace {
@@ -15,7 +16,7 @@ constexpr unsigned char kPixels[] = {
 #include "icona_pixels.inc"
 };
 constexpr int kMida = 48;
-static_assert(sizeof kPixels == kMida * kMida * 4, "the icon is 48 by 48 RGBA pixels");
+static_assert(sizeof kPixels == std::size_t{kMida} * kMida * 4, "the icon is 48 by 48 RGBA pixels");
 
 // The desktop entry's name (CMake's CUB_APP_ID).
 constexpr const char* kAppId = CUB_APP_ID;
