@@ -38,6 +38,8 @@ test=(
   desktop-file-utils
   librsvg2-bin      # rsvg-convert renders the bitmap icons (ImageMagick reads no SVG by itself)
   libmpfr-dev
+  bsdutils          # script(1): the e2e tests' terminal
+  util-linux        # unshare(1): the e2e tests' tmpfs of their own
   appstream         # appstreamcli validates the metainfo
   mandoc            # checks the man page
 )
