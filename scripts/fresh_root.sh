@@ -24,6 +24,13 @@ if [[ $(id -u) -ne 0 ]]; then
   echo "fresh_root.sh: needs root (mmdebstrap, mount, chroot)" >&2
   exit 2
 fi
+# Two stages at once would meet at the host's apt cache, which every root shares: the second
+# waits for the first. The package stage this one starts holds it already.
+if [[ -z ${CUB_FRESH_ROOT_LOCKED:-} ]]; then
+  export CUB_FRESH_ROOT_LOCKED=1
+  exec 8>/tmp/cub-fresh-root.lock
+  flock 8
+fi
 scripts/deps.sh ci
 
 base=""      # everything of this run: the root, the X server's display number, the screenshot
