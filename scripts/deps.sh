@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing. Usage: scripts/deps.sh build|test|windows|ci ...
-# build: what ./run needs. test: what ./test needs (build's too). ci: what .ci/run needs
-# beyond test, the fresh-root stage's own tools on the host.
+# Installs the Debian packages that are missing.
+# Usage: scripts/deps.sh build|test|package|windows|ci ...
+# build: what ./run needs. test: what ./test needs (build's too). package: what ./package needs
+# (build's too). ci: what .ci/run needs beyond test, the package checks' and the fresh-root
+# stage's own tools on the host.
 set -euo pipefail
 
 # One package a line, so that additions merge cleanly.
@@ -44,13 +46,23 @@ test=(
   libdecor-0-plugin-1-cairo  # the window's title bar and close button where the compositor draws none
   bsdutils          # script(1): the e2e tests' terminal
   util-linux        # unshare(1): the e2e tests' tmpfs of their own
+  appstream         # appstreamcli validates the metainfo
+  mandoc            # checks the man page
+)
+package=(
+  dpkg-dev          # dpkg-shlibdeps gives the package's Depends, dpkg-buildflags the hardening
+  file              # CPack's DEB generator finds the shared libraries with it
+  librsvg2-bin      # the bitmap icons
 )
 windows=(
   g++-mingw-w64-x86-64
   wine64
   googletest        # its sources, built by the cross build
+  icoutils          # icotool makes cub.exe's icon; wrestool reads its resources back
 )
 ci=(
+  lintian
+  appstream
   mmdebstrap
   debian-archive-keyring
   git
@@ -65,9 +77,10 @@ for grup in "${@:-build}"; do
   case "$grup" in
     build) paquets+=("${build[@]}") ;;
     test) paquets+=("${build[@]}" "${test[@]}") ;;
+    package) paquets+=("${build[@]}" "${package[@]}") ;;
     windows) paquets+=("${windows[@]}") ;;
     ci) paquets+=("${ci[@]}") ;;
-    *) echo "deps.sh: unknown group '$grup' (build, test, windows, ci)" >&2; exit 2 ;;
+    *) echo "deps.sh: unknown group '$grup' (build, test, package, windows, ci)" >&2; exit 2 ;;
   esac
 done
 
