@@ -111,16 +111,27 @@ class Weston:
                     "--log=" + self._log]
             if self.xwayland:
                 args.append("--xwayland")
-                self._locks = _lock_servers_without_a_lock()
             env = dict(os.environ)
             env["DISPLAY"] = self.display
             env["XDG_RUNTIME_DIR"] = self.runtime_dir
             for name in ("WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SDL_VIDEODRIVER"):
                 env.pop(name, None)
-            self.proc = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL,
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                         start_new_session=True)
-            self._wait_ready()
+            for attempt in range(3):
+                if self.xwayland:
+                    self._locks += _lock_servers_without_a_lock()
+                self.proc = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL,
+                                             stdout=subprocess.DEVNULL,
+                                             stderr=subprocess.DEVNULL, start_new_session=True)
+                try:
+                    self._wait_ready()
+                    break
+                except _NumberTaken:
+                    # Another X server came between the locks and weston: once more.
+                    if attempt == 2:
+                        raise
+                    self._end_weston()
+                    self.wid = self.xwayland_display = None
+                    os.unlink(self._log)
             # Keys go to the output's window whatever lies under the pointer.
             self._xdotool("windowfocus", "--sync", str(self.wid))
         except BaseException:
@@ -142,9 +153,12 @@ class Weston:
                 x = re.search(r"xserver listening on display (:\d+)", log)
                 if x:
                     self.xwayland_display = x.group(1)
-                if "failed to bind to @/tmp/.X11-unix/X" in log:
-                    raise RuntimeError("weston's XWayland took a display number another X "
-                                       "server holds: %s" % log[-500:])
+                    # weston moves on from a number whose abstract socket is taken, but not
+                    # always: one it kept would lead its X clients to the other server.
+                    taken = re.findall(r"failed to bind to @/tmp/\.X11-unix/X(\d+)", log)
+                    if self.xwayland_display[1:] in taken:
+                        raise _NumberTaken("weston's XWayland took a display number another X "
+                                           "server holds: %s" % log[-500:])
             if (self.wid is not None and (not self.xwayland or self.xwayland_display)
                     and _accepts(path)):
                 return
@@ -163,7 +177,7 @@ class Weston:
         except OSError:
             return ""
 
-    def stop(self):
+    def _end_weston(self):
         if self.proc is not None and self.proc.poll() is None:
             os.killpg(self.proc.pid, signal.SIGTERM)
             try:
@@ -171,6 +185,9 @@ class Weston:
             except subprocess.TimeoutExpired:
                 os.killpg(self.proc.pid, signal.SIGKILL)
                 self.proc.wait()
+
+    def stop(self):
+        self._end_weston()
         for path in self._locks:
             try:
                 os.unlink(path)
@@ -248,6 +265,10 @@ class Weston:
             start = (y * p.width + p.width - CORNER) * 3
             data[start:start + CORNER * 3] = bytes(CORNER * 3)
         return Picture(p.width, p.height, data)
+
+
+class _NumberTaken(RuntimeError):
+    """weston's XWayland kept a display number whose abstract socket another server holds."""
 
 
 def _lock_servers_without_a_lock():
