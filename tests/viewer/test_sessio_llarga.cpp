@@ -392,8 +392,8 @@ TEST(SessioLlarga, ManyRandomPressesKeepMemoryFlatTheCubeRigidAndTheTraceTrue) {
   const char* cami_copia = std::getenv("CUB_SESSIO_TRACA");
   if (cami_copia != nullptr && cami_copia[0] != '\0') {
     l.copia = std::fopen(cami_copia, "wb");
-    ASSERT_NE(l.copia, nullptr) << "CUB_SESSIO_TRACA=\"" << cami_copia << "\": "
-                                << std::strerror(errno);
+    ASSERT_NE(l.copia, nullptr) << "CUB_SESSIO_TRACA=\"" << cami_copia
+                                << "\": " << std::strerror(errno);
   }
 
   fake_reiniciar();
