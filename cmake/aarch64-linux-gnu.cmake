@@ -23,9 +23,9 @@ set(ENV{PKG_CONFIG_PATH} "")
 # CTest runs the test programs under qemu-user. No -L: the arm64 C library installed through
 # multiarch (libc6:arm64) is found at its usual place; pointing qemu at the cross toolchain's
 # own copy as well mixes the two, and every thread start then spins.
-find_program(CUB_QEMU_AARCH64 qemu-aarch64)
-if(CUB_QEMU_AARCH64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CUB_QEMU_AARCH64})
+find_program(QEMU_AARCH64 qemu-aarch64)
+if(QEMU_AARCH64)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU_AARCH64})
 else()
   set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)  # the tests need it; building does not
 endif()
