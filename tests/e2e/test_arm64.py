@@ -24,8 +24,8 @@ import tempfile
 import threading
 import unittest
 
-import harness
-from harness import (LAST_COUNTER, STEP, Viewer, Xvfb, config, fake_session, parse_ppm,
+import arnes
+from arnes import (LAST_COUNTER, STEP, Viewer, Xvfb, config, fake_session, parse_ppm,
                      picture_of_calls, xtest_keys)
 
 
@@ -35,7 +35,7 @@ class Builds:
     arm64 = None  # the arm64 build tree
     linux = None  # the amd64 build tree
     amd64_cub = None
-    launcher = None  # a program that becomes qemu running the arm64 cub, for harness.Viewer
+    launcher = None  # a program that becomes qemu running the arm64 cub, for arnes.Viewer
     figures = None
 
 
@@ -160,7 +160,7 @@ class Arm64(unittest.TestCase):
         v = self.arm64()
         self.assertEqual(v.wait_settled(), self.start_trace)
         shot = v.wait_picture(lambda p: p == expected, timeout=20)
-        self.assertEqual((shot.width, shot.height), (harness.WIDTH, harness.HEIGHT))
+        self.assertEqual((shot.width, shot.height), (arnes.WIDTH, arnes.HEIGHT))
         self.assertNotEqual(shot.count_non_black(), 0)
         self.assertEqual(v.stderr(), b"")
         v.key("S")
@@ -347,4 +347,4 @@ def long_session_trace(directory, arch, cmd):
 
 if __name__ == "__main__":
     read_own_options()
-    harness.main()
+    arnes.main()
