@@ -172,7 +172,11 @@ class Arm64(unittest.TestCase):
         v.wait_settled()
         xtest_keys(self.x.display, [name for name, _ in keys])
         # `e` pauses half a second between its blinks, longer than a settled output's quiet.
-        v.wait_output(lambda out: len(out) >= expected_size, timeout=120)
+        # A trace that stays short is compared all the same, to show where it parts.
+        try:
+            v.wait_output(lambda out: len(out) >= expected_size, timeout=120)
+        except TimeoutError:
+            pass
         out = v.wait_settled(quiet=1.0)
         picture = v.picture()
         v.key("S")
