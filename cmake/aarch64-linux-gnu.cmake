@@ -9,6 +9,9 @@ set(_triplet aarch64-linux-gnu)
 set(CMAKE_C_COMPILER ${_triplet}-gcc)
 set(CMAKE_CXX_COMPILER ${_triplet}-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE ${_triplet})
+# GCC notes where the arm64 calling convention of some aggregates changed in GCC 10.1, which
+# matters only beside code built by an older GCC: everything here is built by one compiler.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")
 
 # Multiarch keeps both architectures under one root: libraries and headers of the arm64 ones
 # only, programs (Python, the emulator, rsvg-convert, gzip) from the host.
