@@ -121,32 +121,41 @@ ENDINGS = {
     "kill": (lambda v, x: x.kill, 1, lost_server),
 }
 
-# (name, how the window is taken away, what to do before, the same session's keys and standard
-#  input on the fake, a check that the end came in the middle of it, whether standard output
-#  is a pipe nobody reads)
 G_KEYS = [G, (A, 520 * 40 - 260)]  # the fake turns 40 steps, more than the real one makes
+
+
+def start_whole(out, whole):
+    """An idle program has written all of its start picture's trace, its eight segments: the
+    end must leave every byte of it."""
+    return out == whole and out.count(b"CHIVATO\n") == 8
+
+
+# (name, how the window is taken away, what to do before, the same session's keys and standard
+#  input on the fake, a check of the output against the fake's whole trace that the end came
+#  in the middle of it, whether standard output is a pipe nobody reads)
 CASES = [
-    ("idle", "close", idle, [], b"", lambda out: True, False),
+    ("idle", "close", idle, [], b"", start_whole, False),
     ("walk", "close", walking, [E] + [ARROWS[i % 4][1] for i in range(WALK)], b"",
-     lambda out: arrow_commands(out) < WALK, False),
-    ("e blinks", "close", blinking, [E], b"", lambda out: LAST_COUNTER not in out, False),
-    ("g animation", "close", turning, G_KEYS, ANSWERS, lambda out: out.count(STEP) < 40, False),
-    ("dialogue", "close", at_the_console, [G], b"0\n", lambda out: out.endswith(Y_PROMPT),
+     lambda out, _: arrow_commands(out) < WALK, False),
+    ("e blinks", "close", blinking, [E], b"", lambda out, _: LAST_COUNTER not in out, False),
+    ("g animation", "close", turning, G_KEYS, ANSWERS, lambda out, _: out.count(STEP) < 40,
+     False),
+    ("dialogue", "close", at_the_console, [G], b"0\n", lambda out, _: out.endswith(Y_PROMPT),
      False),
     ("stalled pipe", "close", filling_the_pipe, [ARROWS[i % 4][1] for i in range(STALL)], b"",
-     lambda out: arrow_commands(out) < STALL, True),
-    ("idle, destroyed", "destroy", idle, [], b"", lambda out: True, False),
-    ("e blinks, destroyed", "destroy", blinking, [E], b"", lambda out: LAST_COUNTER not in out,
-     False),
+     lambda out, _: arrow_commands(out) < STALL, True),
+    ("idle, destroyed", "destroy", idle, [], b"", start_whole, False),
+    ("e blinks, destroyed", "destroy", blinking, [E], b"",
+     lambda out, _: LAST_COUNTER not in out, False),
     ("g animation, destroyed", "destroy", turning, G_KEYS, ANSWERS,
-     lambda out: out.count(STEP) < 40, False),
+     lambda out, _: out.count(STEP) < 40, False),
     ("dialogue, destroyed", "destroy", at_the_console, [G], b"0\n",
-     lambda out: out.endswith(Y_PROMPT), False),
+     lambda out, _: out.endswith(Y_PROMPT), False),
     ("stalled pipe, destroyed", "destroy", filling_the_pipe,
-     [ARROWS[i % 4][1] for i in range(STALL)], b"", lambda out: arrow_commands(out) < STALL,
+     [ARROWS[i % 4][1] for i in range(STALL)], b"", lambda out, _: arrow_commands(out) < STALL,
      True),
     ("stalled pipe, server killed", "kill", filling_the_pipe,
-     [ARROWS[i % 4][1] for i in range(STALL)], b"", lambda out: arrow_commands(out) < STALL,
+     [ARROWS[i % 4][1] for i in range(STALL)], b"", lambda out, _: arrow_commands(out) < STALL,
      True),
 ]
 
@@ -194,12 +203,13 @@ class TakeTheWindowAway(WithXvfb):
                 for run in range(1, RUNS + 1):
                     took, out = self.end_once(name, ending, before, stdin_data, whole, stalled)
                     times.append(took)
-                    if in_the_middle(out):
+                    if in_the_middle(out, whole):
                         break
-                    print("%s: run %d, the %s came after what it was to cut short" % (name, run, ending),
-                          file=sys.stderr)
-                self.assertTrue(in_the_middle(out), "in %d runs the %s came after what it was "
-                                "to cut short: %r" % (RUNS, ending, out[-200:]))
+                    print("%s: run %d, the %s came after what it was to cut short" % (
+                        name, run, ending), file=sys.stderr)
+                self.assertTrue(in_the_middle(out, whole), "in %d runs the %s came after what "
+                                "it was to cut short, or took away what was written: %r"
+                                % (RUNS, ending, out[-200:]))
         if times:
             print("end to exit: median %.3f s, max %.3f s"
                   % (statistics.median(times), max(times)), file=sys.stderr)

@@ -61,14 +61,19 @@ std::size_t heap_en_us() {
 #endif
 }
 
+// The resident set. A /proc that cannot be read is a failure of its own: with no figure the
+// memory bound below would hold for nothing.
 std::size_t rss_bytes() {
   std::FILE* f = std::fopen("/proc/self/statm", "r");
-  if (f == nullptr) return 0;
   unsigned long total = 0, resident = 0;
-  const int n = std::fscanf(f, "%lu %lu", &total, &resident);
-  std::fclose(f);
+  const int n = f != nullptr ? std::fscanf(f, "%lu %lu", &total, &resident) : 0;
+  if (f != nullptr) std::fclose(f);
   const long pagina = sysconf(_SC_PAGESIZE);
-  return n == 2 && pagina > 0 ? resident * static_cast<unsigned long>(pagina) : 0;
+  if (n != 2 || resident == 0 || pagina <= 0) {
+    ADD_FAILURE() << "no resident set size from /proc/self/statm";
+    return 0;
+  }
+  return resident * static_cast<unsigned long>(pagina);
 }
 
 std::size_t nombre_d_ordres() {
