@@ -39,6 +39,8 @@ test=(
   desktop-file-utils
   librsvg2-bin      # rsvg-convert renders the bitmap icons (ImageMagick reads no SVG by itself)
   libmpfr-dev
+  bsdutils          # script(1): the e2e tests' terminal
+  util-linux        # unshare(1): the e2e tests' tmpfs of their own
 )
 windows=(
   g++-mingw-w64-x86-64

@@ -27,6 +27,7 @@ bool fluxos_estandard(bool& sortida_tancada) {
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -35,6 +36,9 @@ namespace {
 // standard output). False when one cannot be opened.
 bool fluxos_estandard(bool& sortida_tancada) {
   sortida_tancada = false;
+  // Past a file-size limit (ulimit -f) a write fails with EFBIG, a failure with a message like
+  // a full disk's, instead of the signal killing the program with a line cut.
+  std::signal(SIGXFSZ, SIG_IGN);
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     if (fd == 1) sortida_tancada = true;

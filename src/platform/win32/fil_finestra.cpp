@@ -181,7 +181,7 @@ std::int32_t fallar_obertura(char* motiu, std::size_t n, const char* crida) {
   } else {
     std::snprintf(motiu, n, "%s failed (error %lu)", crida, static_cast<unsigned long>(codi));
   }
-  return kCreateThreadFailed;
+  return kWindowNotOpen;  // no window to be had: no thread failed
 }
 
 }  // namespace
