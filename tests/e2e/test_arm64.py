@@ -248,17 +248,17 @@ class Arm64(unittest.TestCase):
         no_display = dict(os.environ)
         no_display.pop("DISPLAY", None)
         cases = [
-            # name, standard input, keys, environment
-            ("bad console input", b"0\n1e39\n", ["g"], None),
-            ("end of the console input", b"0.5\n", ["g"], None),
-            ("no window to be had", None, None, no_display),
+            # name, standard input, whether it is closed before the key, the key, environment
+            ("bad console input", b"0\n1e39\n", False, "g", None),
+            ("end of the console input", b"0.5\n", True, "g", None),
+            ("no window to be had", None, False, None, no_display),
         ]
-        for name, stdin_data, keys, env in cases:
+        for name, stdin_data, close_stdin, key, env in cases:
             with self.subTest(name):
                 results = []
                 for program in (Builds.launcher, Builds.amd64_cub):
                     v = self.viewer(program, stdin_data=stdin_data, env=env, start=False)
-                    if env is no_display:
+                    if key is None:
                         v.env.pop("DISPLAY", None)
                         v.launch()
                     else:
@@ -266,9 +266,9 @@ class Arm64(unittest.TestCase):
                         subprocess.run(["xdotool", "windowfocus", "--sync", str(v.wid)],
                                        env=v.env, check=True)
                         v.wait_settled()
-                        if name == "end of the console input":
+                        if close_stdin:
                             v.proc.stdin.close()
-                        v.key(*keys)
+                        v.key(key)
                     results.append((v.wait_exit(60), v.stdout(), v.stderr()))
                 arm64, amd64 = results
                 self.assertEqual(arm64[0], 1)
