@@ -12,10 +12,15 @@ cd "$(dirname "$0")/.."
 inici=$SECONDS
 objdump=aarch64-linux-gnu-objdump
 
-# The package: the program alone, built without the tests; its dependencies from the arm64
-# libraries it links (dpkg-shlibdeps reads their multiarch symbols files).
+# Debian's flags for an arm64 build, every hardening feature on (bindnow is not by default).
+flags() { DEB_HOST_ARCH=arm64 DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+
+# The package: the program alone, built without the tests and with those flags, as ./package
+# builds the amd64 one; its dependencies from the arm64 libraries it links (dpkg-shlibdeps
+# reads their multiarch symbols files).
 paquet() {
-  cmake --preset arm64 >/dev/null
+  cmake --preset arm64 -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
   cmake --build --preset arm64 >&2
   python3 scripts/fp_contract.py --build build/arm64 --objdump "$objdump" build/arm64/cub >&2
   rm -f build/arm64/cub_*_arm64.deb
@@ -41,7 +46,7 @@ paquet() {
 
 case "${1:-}" in
   package)
-    scripts/deps.sh test arm64 >&2
+    scripts/deps.sh package arm64 >&2
     paquet
     exit 0
     ;;
@@ -82,5 +87,14 @@ ctest --preset arm64-tests
 echo "arm64: the comparison with amd64:"
 sed 's/^/  /' "$b/tests/e2e/comparacio.txt"
 
-echo "arm64: the package is $(paquet)"
+# What a package for others must be (the checks ./package's amd64 one meets in CI): lintian
+# finds nothing, the program is hardened and stripped.
+deb=$(paquet)
+python3 -B tests/package/test_deb.py --build-dir build/arm64 --deb "$deb"
+# Debian's flags change the optimisation and add checks, never the arithmetic: the packaged
+# program gives the amd64 program's traces in the key sessions too.
+dpkg-deb -x "$deb" "$tmp/deb"
+python3 -B tests/e2e/test_arm64.py --cub "$tmp/deb/usr/bin/cub" --arm64-build "$b" \
+  --linux-build build/release --qemu "$(command -v qemu-aarch64)" -k sessions_give -k session_with
+echo "arm64: the package is $deb"
 echo "arm64: done in $((SECONDS - inici)) s"

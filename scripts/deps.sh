@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing. Usage:
-#   scripts/deps.sh build|test|windows|arm64|ci ...
-# build: what ./run needs. test: what ./test needs (build's too). windows, arm64: the cross
-# builds' toolchains and what runs their programs here (arm64 adds the architecture to dpkg, for
-# the arm64 libraries beside the host's). ci: what .ci/run needs beyond test, the fresh-root
+# Installs the Debian packages that are missing.
+# Usage: scripts/deps.sh build|test|package|windows|arm64|ci ...
+# build: what ./run needs. test: what ./test needs (build's too). package: what ./package needs
+# (build's too). windows, arm64: the cross builds' toolchains and what runs their programs here
+# (arm64 adds the architecture to dpkg, for the arm64 libraries beside the host's). ci: what
+# .ci/run needs beyond test, the package checks' and the fresh-root
 # stage's own tools on the host.
 set -euo pipefail
 
@@ -41,11 +42,19 @@ test=(
   libmpfr-dev
   bsdutils          # script(1): the e2e tests' terminal
   util-linux        # unshare(1): the e2e tests' tmpfs of their own
+  appstream         # appstreamcli validates the metainfo
+  mandoc            # checks the man page
+)
+package=(
+  dpkg-dev          # dpkg-shlibdeps gives the package's Depends, dpkg-buildflags the hardening
+  file              # CPack's DEB generator finds the shared libraries with it
+  librsvg2-bin      # the bitmap icons
 )
 windows=(
   g++-mingw-w64-x86-64
   wine64
   googletest        # its sources, built by the cross build
+  icoutils          # icotool makes cub.exe's icon; wrestool reads its resources back
 )
 arm64=(
   g++-aarch64-linux-gnu
@@ -55,8 +64,11 @@ arm64=(
   libc6:arm64       # the C library qemu-aarch64 runs the programs with (no -L)
   qemu-user
   googletest        # its sources, built by the cross build
+  lintian           # the arm64 package's check
 )
 ci=(
+  lintian
+  appstream
   mmdebstrap
   debian-archive-keyring
   git
@@ -71,10 +83,11 @@ for grup in "${@:-build}"; do
   case "$grup" in
     build) paquets+=("${build[@]}") ;;
     test) paquets+=("${build[@]}" "${test[@]}") ;;
+    package) paquets+=("${build[@]}" "${package[@]}") ;;
     windows) paquets+=("${windows[@]}") ;;
     arm64) paquets+=("${arm64[@]}") ;;
     ci) paquets+=("${ci[@]}") ;;
-    *) echo "deps.sh: unknown group '$grup' (build, test, windows, arm64, ci)" >&2; exit 2 ;;
+    *) echo "deps.sh: unknown group '$grup' (build, test, package, windows, arm64, ci)" >&2; exit 2 ;;
   esac
 done
 

@@ -21,7 +21,6 @@ from arnes import E, G, WithXvfb, X_PROMPT, config, fake_session, trace_prefix_p
 from arnes.stalling import StallingServer
 
 USAGE = "usage: cub [--help | --version]\n"
-HELP = USAGE + "Walk around a wireframe cube with a hinged lid; cub(1) lists the keys.\n"
 CANNOT_WRITE = "cub: cannot write the console output: "
 END_OF_INPUT = "cub: end of the console input: a real number was expected\n"
 F_SETPIPE_SZ = 1031  # fcntl's command, which Python's module names only from 3.10
@@ -162,9 +161,16 @@ class Streams(WithXvfb):
                     self.assertEqual(out, whole)
                     self.assertTrue(out.endswith(X_PROMPT), out[-100:])
                 elif name == "--help":
-                    self.assertEqual(out.decode(), HELP)
+                    # The usage first, every key, and the manual's place last.
+                    text = out.decode()
+                    self.assertTrue(text.startswith(USAGE), text)
+                    for key in ("arrow", ", .", "Delete", "o ", "e ", "g ", "S "):
+                        self.assertIn(key, text)
+                    self.assertTrue(text.endswith("\n\nThe manual: man cub.\n"), text)
                 elif name == "--version":
-                    self.assertEqual(out.decode(), "cub %s\n" % version())
+                    self.assertEqual(out.decode().splitlines()[:2],
+                                     ["cub %s" % version(), "Copyright (c) 2026 the cub developers"])
+                    self.assertIn("MIT licence", out.decode())
                 elif ">" not in redirections:
                     self.assertEqual(out, b"")
                 if redirections.startswith("1<"):

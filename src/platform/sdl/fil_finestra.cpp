@@ -15,6 +15,7 @@
 #include "platform/lliurament.h"
 #include "platform/platform.h"
 #include "platform/sdl/acabar.h"
+#include "platform/sdl/icona.h"
 #include "platform/sdl/presentacio.h"
 #include "platform/sdl/superficie.h"
 #include "platform/sdl/tecles.h"
@@ -52,6 +53,7 @@ bool buit(const char* text) {
 }
 
 void posar_pistes() {
+  posar_identitat();
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Ctrl+C in the terminal ends the program as usual instead of becoming a quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -230,6 +232,8 @@ bool tractar(const SDL_Event& ev, estat_teclat& teclat) {
 
 }  // namespace
 
+void acabar_finestra(int /*estat*/) {}
+
 void preparar_finestra() {
   // SDL starts its video while this is the program's only thread: with a second one alive the
   // libraries it loads then take a quarter longer to set up. The window itself still opens only
@@ -252,6 +256,7 @@ std::int32_t fer_finestra(char* motiu, std::size_t n) {
   if (g_fil.finestra == nullptr) {
     return fallar_obertura(motiu, n, "SDL_CreateWindow", kWindowNotOpen);
   }
+  posar_icona(g_fil.finestra);
   SDL_SetWindowMinimumSize(g_fil.finestra, kAmplePixels, kAltPixels);
   if (g_fil.x11) {
     vigilar_servidor_x();  // again: SDL may have set handlers of its own meanwhile
