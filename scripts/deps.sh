@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing.
-# Usage: scripts/deps.sh build|test|package|windows|ci ...
+# Usage: scripts/deps.sh build|test|package|windows|arm64|ci ...
 # build: what ./run needs. test: what ./test needs (build's too). package: what ./package needs
-# (build's too). ci: what .ci/run needs beyond test, the package checks' and the fresh-root
+# (build's too). windows, arm64: the cross builds' toolchains and what runs their programs here
+# (arm64 adds the architecture to dpkg, for the arm64 libraries beside the host's). ci: what
+# .ci/run needs beyond test, the package checks' and the fresh-root
 # stage's own tools on the host.
 set -euo pipefail
 
@@ -60,6 +62,16 @@ windows=(
   googletest        # its sources, built by the cross build
   icoutils          # icotool makes cub.exe's icon; wrestool reads its resources back
 )
+arm64=(
+  g++-aarch64-linux-gnu
+  binutils-aarch64-linux-gnu  # its objdump, for the check that nothing is fused
+  libsdl2-dev:arm64
+  libx11-dev:arm64
+  libc6:arm64       # the C library qemu-aarch64 runs the programs with (no -L)
+  qemu-user
+  googletest        # its sources, built by the cross build
+  lintian           # the arm64 package's check
+)
 ci=(
   lintian
   appstream
@@ -79,8 +91,9 @@ for grup in "${@:-build}"; do
     test) paquets+=("${build[@]}" "${test[@]}") ;;
     package) paquets+=("${build[@]}" "${package[@]}") ;;
     windows) paquets+=("${windows[@]}") ;;
+    arm64) paquets+=("${arm64[@]}") ;;
     ci) paquets+=("${ci[@]}") ;;
-    *) echo "deps.sh: unknown group '$grup' (build, test, package, windows, ci)" >&2; exit 2 ;;
+    *) echo "deps.sh: unknown group '$grup' (build, test, package, windows, arm64, ci)" >&2; exit 2 ;;
   esac
 done
 
@@ -103,6 +116,14 @@ mapfile -t falten < <(printf '%s\n' "${falten[@]}" | sort -u)
 echo "Installing: ${falten[*]}"
 sudo_=()
 [[ $(id -u) -ne 0 ]] && sudo_=(sudo)
+# Packages of another architecture (name:arch) come through multiarch once dpkg takes it; the
+# update below then fetches its lists.
+for arq in $(printf '%s\n' "${falten[@]}" | sed -n 's/^[^:]*:\(.*\)$/\1/p' | sort -u); do
+  if ! dpkg --print-foreign-architectures | grep -qx "$arq"; then
+    echo "Adding the architecture $arq"
+    "${sudo_[@]}" dpkg --add-architecture "$arq"
+  fi
+done
 "${sudo_[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -q
 "${sudo_[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends \
   "${falten[@]}" </dev/null
