@@ -236,11 +236,13 @@ CTRL_S, CTRL_Q = b"\x13", b"\x11"
 
 def ended(pid):
     """True once process pid is gone or a zombie."""
+    # The process may be reaped between the open and the read (ESRCH), or leave an empty file.
     try:
         with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
-    except FileNotFoundError:
+            fields = f.read().rsplit(")", 1)
+    except OSError:
         return True
+    return len(fields) < 2 or fields[1].split()[:1] in ([], ["Z"])
 
 
 class Terminal:
