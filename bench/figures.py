@@ -4,9 +4,10 @@ percentile where a tail matters, and ratios to the floor; then one table with th
 
     python3 bench/figures.py [BUILD_DIR]     measure (bench/figures.sh builds BUILD_DIR first),
                                              print, and save the run to BUILD_DIR/figures.json
-    python3 bench/figures.py --readme        write the README's figures tables from the saved
+    python3 bench/figures.py --tables        print the three platforms' tables from the saved
                                              runs of this, bench/wayland_figures.py and
                                              bench/windows_figures.py
+    python3 bench/figures.py --readme        write them into the README's figures section
 
 BUILD_DIR holds cub, cub_gira (the same viewer with a KeyHit that spins instead of waiting),
 terra and bench/bench_redraw, bench/bench_clipper. Each program runs under an Xvfb of its own,
@@ -62,17 +63,31 @@ BEGIN = "<!-- figures: written by bench/figures.py --readme from the last runs -
 END = "<!-- /figures -->\n"
 
 
-def write_readme():
-    """The README's figures section: one table a platform, from each one's last saved run."""
-    tables = ((FIGURES, os.path.join(ROOT, "build", "figures", "figures.json")),
-              (wayland_figures.FIGURES, wayland_figures.SAVED),
-              (windows_figures.FIGURES, windows_figures.SAVED))
-    parts = []
-    for figures, path in tables:
+def saved_runs():
+    """(the figures, the saved run) of each platform's last run: X11, Wayland, Windows."""
+    out = []
+    for figures, path in ((FIGURES, os.path.join(ROOT, "build", "figures", "figures.json")),
+                          (wayland_figures.FIGURES, wayland_figures.SAVED),
+                          (windows_figures.FIGURES, windows_figures.SAVED)):
         if not os.path.exists(path):
             sys.exit("figures: no saved run at %s (bench/figures.sh makes the three)" % path)
         with open(path) as f:
-            parts.append(markdown_table(figures, json.load(f)))
+            out.append((figures, json.load(f)))
+    return out
+
+
+def print_tables():
+    """The three platforms' tables, each with its ratios to its own floor."""
+    for figures, saved in saved_runs():
+        meta = saved["meta"]
+        section("%s beside %s (commit %s, %d s)" % (meta["title"], meta["floor"].strip("`"),
+                                                   meta["commit"], meta["seconds"]))
+        print_table(figures, saved["results"])
+
+
+def write_readme():
+    """The README's figures section: one table a platform, from each one's last saved run."""
+    parts = [markdown_table(figures, saved) for figures, saved in saved_runs()]
     with open(README) as f:
         text = f.read()
     i, j = text.find(BEGIN), text.find(END)
@@ -81,7 +96,7 @@ def write_readme():
     text = text[:i + len(BEGIN)] + "\n".join(parts) + text[j:]
     with open(README, "w") as f:
         f.write(text)
-    print("figures: README.md's tables written from %s" % ", ".join(p for _, p in tables))
+    print("figures: README.md's tables written from the last runs")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -96,6 +111,9 @@ STARTS = 22  # further start-ups of each program, interleaved: 25 for the start-
 def main():
     if len(sys.argv) > 1 and sys.argv[1] == "--readme":
         write_readme()
+        return
+    if len(sys.argv) > 1 and sys.argv[1] == "--tables":
+        print_tables()
         return
     build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "figures")
     programs = {"cub": os.path.join(build, "cub"), "floor": os.path.join(build, "terra")}

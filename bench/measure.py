@@ -115,6 +115,30 @@ def scheduler_counts(pid):
     return ns / 1e9, runs, switches
 
 
+def thread_counts(pid):
+    """{thread id: (its name, seconds on a CPU, times put on one)} for every thread."""
+    out = {}
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                fields = f.read().split()
+            with open("/proc/%d/task/%s/comm" % (pid, task)) as f:
+                name = f.read().strip()
+        except FileNotFoundError:
+            continue
+        out[task] = (name, int(fields[0]) / 1e9, int(fields[2]))
+    return out
+
+
+def per_thread(before, after, n):
+    """[(thread, ms on a CPU a key, times put on a CPU a key)] between two thread_counts."""
+    out = []
+    for task, (name, cpu, runs) in sorted(after.items(), key=lambda kv: int(kv[0])):
+        _, cpu0, runs0 = before.get(task, (name, 0.0, 0))
+        out.append(("%s/%s" % (name, task), 1000 * (cpu - cpu0) / n, (runs - runs0) / n))
+    return out
+
+
 def cpu_seconds(pid):
     return scheduler_counts(pid)[0]
 
@@ -311,6 +335,7 @@ def first_complete_frame(c, v, stage, blank, quiet=0.5, timeout=15):
     last = v.launched_at if t_map is None else t_map
     end = last + timeout
     while True:
+        v._check_running("before its first complete frame")
         im = c.image(wid, WIDTH, HEIGHT)
         t = time.monotonic()
         polls.append(t - last)
@@ -320,7 +345,7 @@ def first_complete_frame(c, v, stage, blank, quiet=0.5, timeout=15):
         elif t - seen[-1][0] >= quiet and any_colour(im) and im != blank:
             break
         if t > end:
-            raise TimeoutError("no settled picture within %ss of the mapping" % timeout)
+            raise TimeoutError("no settled picture within %ss" % timeout)
     final = seen[-1][1]
     t_frame = next(t for t, im in seen if im == final)
     return (t_frame - v.launched_at, None if t_map is None else t_frame - t_map, final,
@@ -332,7 +357,7 @@ def key_presses(c, v, a, presses, rng):
     window, raw). Each press is followed by polls of the rectangle where the two pictures
     differ (a small XGetImage) until the new picture is there. Returns the press-to-picture
     times, the presses during which a poll showed neither picture, the program's CPU seconds
-    per press, the poll intervals and the rectangle's size."""
+    per press, the poll intervals, the rectangle's size and per_thread()'s shares."""
     right, left = c.keycode("Right"), c.keycode("Left")
     c.key_event(right, True)
     c.key_event(right, False)
@@ -345,6 +370,7 @@ def key_presses(c, v, a, presses, rng):
     ra, rb = crop(a, x, y, w, h), crop(b, x, y, w, h)
     latencies, torn, polls = [], 0, []
     cpu0 = cpu_seconds(v.pid)
+    threads0 = thread_counts(v.pid)
     for i in range(presses):
         kc, before, after = (right, ra, rb) if i % 2 == 0 else (left, rb, ra)
         c.key_event(kc, True)
@@ -368,10 +394,11 @@ def key_presses(c, v, a, presses, rng):
         # does not fall in step with any timer of the program's.
         time.sleep(rng.uniform(0.015, 0.035))
     cpu_per_key = (cpu_seconds(v.pid) - cpu0) / presses if presses else None
+    by_thread = per_thread(threads0, thread_counts(v.pid), presses)
     if presses % 2 == 0 and settled_image(c, v.wid, WIDTH, HEIGHT) != a:
         raise RuntimeError("the window shows another picture than the start one after the "
                            "presses, outside the rectangle polled")
-    return latencies, torn, cpu_per_key, polls, (w, h)
+    return latencies, torn, cpu_per_key, polls, (w, h), by_thread
 
 
 def session(path, idle_s, presses, rng, stage=X11, env=None, focus=False):
@@ -404,8 +431,8 @@ def session(path, idle_s, presses, rng, stage=X11, env=None, focus=False):
                 r["wakeups"] = (n1 - n0) / span
                 r["switches"] = (s1 - s0) / span
             if presses:
-                (r["latencies"], r["torn"], r["cpu_key"], r["polls"],
-                 r["rectangle"]) = key_presses(c, v, a, presses, rng)
+                (r["latencies"], r["torn"], r["cpu_key"], r["polls"], r["rectangle"],
+                 r["threads_key"]) = key_presses(c, v, a, presses, rng)
             r["rss"] = peak_rss_mb(v.pid)
             r["threads"] = threads(v.pid)
             r["status"] = end_with_s(v, c)
@@ -466,7 +493,7 @@ def beside(runs, results, a="cub", b="floor"):
     print("(launch: from the fork of the program; the window polled whole with XGetImage, "
           "about %.1f ms a poll, so each start-up figure is late by up to that)"
           % ms(statistics.median(r["start_poll"] for r in runs[a])))
-    for name in (a, b):
+    for name in dict.fromkeys((a, b)):
         rs = runs[name]
         lat = pooled(rs, "latencies")
         print("%-5s %d presses in all: %d torn; key to screen median %.2f ms, p99 %.2f ms, max "
@@ -474,6 +501,14 @@ def beside(runs, results, a="cub", b="floor"):
               % (name, len(lat), sum(r.get("torn", 0) for r in rs), ms(statistics.median(lat)),
                  ms(percentile(lat, 99)), ms(max(lat)), *rs[0]["rectangle"],
                  ms(statistics.median(pooled(rs, "polls")))))
+        # Where the CPU per key goes: each thread's share, the threads in order of birth.
+        shares = [r["threads_key"] for r in rs if "threads_key" in r]
+        if shares:
+            print("      a key, by thread (medians of %d sessions): %s" % (len(shares), "; ".join(
+                "thread %d %.3f ms, %.2f wake-ups" % (
+                    i + 1, statistics.median(s[i][1] for s in shares),
+                    statistics.median(s[i][2] for s in shares))
+                for i in range(min(len(s) for s in shares)))))
 
     def both(key, scale=1.0, **extra):
         if any(key in r for r in runs[a]):

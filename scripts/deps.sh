@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing. Usage: scripts/deps.sh build|test|windows|ci ...
+# Installs the Debian packages that are missing.
+# Usage: scripts/deps.sh build|test|windows|figures|ci ...
 # build: what ./run needs. test: what ./test needs (build's too). ci: what .ci/run needs
 # beyond test, the fresh-root stage's own tools on the host.
 set -euo pipefail
@@ -42,6 +43,12 @@ windows=(
   wine64
   googletest        # its sources, built by the cross build
 )
+figures=(         # bench/figures.sh beyond test and windows
+  weston
+  libegl-mesa0      # SDL's window surface on Wayland is a texture of a GL ES renderer
+  libgl1-mesa-dri
+  strace            # bench/startup.py's timeline
+)
 ci=(
   mmdebstrap
   debian-archive-keyring
@@ -58,8 +65,9 @@ for grup in "${@:-build}"; do
     build) paquets+=("${build[@]}") ;;
     test) paquets+=("${build[@]}" "${test[@]}") ;;
     windows) paquets+=("${windows[@]}") ;;
+    figures) paquets+=("${figures[@]}") ;;
     ci) paquets+=("${ci[@]}") ;;
-    *) echo "deps.sh: unknown group '$grup' (build, test, windows, ci)" >&2; exit 2 ;;
+    *) echo "deps.sh: unknown group '$grup' (build, test, windows, figures, ci)" >&2; exit 2 ;;
   esac
 done
 
