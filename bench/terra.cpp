@@ -12,8 +12,8 @@
 
 namespace {
 
-using terra::kAmple;
 using terra::kAlt;
+using terra::kAmple;
 using terra::vista;
 
 // The same hints as the viewer's SDL backend. On Wayland SDL 2.26 has no window surface of its
