@@ -5,7 +5,8 @@
 #            cub_gira and the SDL floor terra), under Xvfb;
 #   Wayland  the same build's viewer beside terra_wayland, under weston nested in Xvfb;
 #   Windows  build/windows (cub.exe and the Win32 floor terra.exe), under Wine and Xvfb.
-# About ten minutes after the build. Nothing here is a test: the figures are printed, never
+# Then the X11 start-up's timeline beside the floor's (bench/startup.py). About ten minutes
+# after the build. Nothing here is a test: the figures are printed, never
 # asserted. The packages: scripts/deps.sh test windows figures.
 # Usage: bench/figures.sh
 set -euo pipefail
@@ -19,6 +20,7 @@ if ! { cmake --preset figures && cmake --build --preset figures &&
   exit 2
 fi
 python3 -B bench/figures.py build/figures
+python3 -B bench/startup.py build/figures
 python3 -B bench/wayland_figures.py build/figures
 python3 -B bench/windows_figures.py build/windows
 # The Wine server of the figures' prefix would linger a minute.

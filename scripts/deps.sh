@@ -47,7 +47,6 @@ figures=(         # bench/figures.sh beyond test and windows
   weston
   libegl-mesa0      # SDL's window surface on Wayland is a texture of a GL ES renderer
   libgl1-mesa-dri
-  strace            # bench/startup.py's timeline
 )
 ci=(
   mmdebstrap
