@@ -9,12 +9,12 @@
 #include <random>
 #include <vector>
 
+#include "base/constants.h"
 #include "clip/dibuixarrecta.h"
 #include "memoria_consola.h"
 #include "platform/fake/fake.h"
 #include "platform/platform.h"
 #include "render/projeccio.h"
-#include "scene/constants.h"
 #include "support/escena_prova.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "scene/consola.h"
+#include "base/consola.h"
 
 namespace {
 

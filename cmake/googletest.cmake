@@ -11,8 +11,6 @@ if(TARGET GTest::gtest)
   return()
 endif()
 
-set(CUB_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
-    "GoogleTest sources for a cross build (Debian's googletest package)")
 if(NOT EXISTS ${CUB_GOOGLETEST_SOURCE}/CMakeLists.txt)
   message(FATAL_ERROR "No GoogleTest sources in ${CUB_GOOGLETEST_SOURCE} "
                       "(scripts/deps.sh windows installs them)")

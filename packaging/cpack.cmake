@@ -1,8 +1,5 @@
 # The Debian package: `cpack -G DEB` in the build directory. Its dependencies come from the
 # shared libraries the program links (dpkg-shlibdeps, from dpkg-dev), not from a list kept here.
-set(CUB_MAINTAINER "cub developers <cub@example.org>"
-    CACHE STRING "Maintainer field of the Debian package")
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME cub)
 set(CPACK_PACKAGE_VENDOR "cub developers")

@@ -27,9 +27,9 @@ RASTER_DUMP = "/src/cub/build/release/tests/e2e/cub_raster_dump"
 
 def load_e2e(root):
     sys.path.insert(0, os.path.join(root, "src/cub/tests/e2e"))
-    import harness
+    import arnes
     import test_picture
-    return harness, test_picture
+    return arnes, test_picture
 
 
 def in_root(root, command, extra_env=()):
@@ -48,14 +48,14 @@ def window_of(display):
     return int(ids[0]) if ids else None
 
 
-def screenshot(harness, display, wid):
+def screenshot(arnes, display, wid):
     r = subprocess.run(["xwd", "-id", str(wid), "-silent"], env=dict(os.environ, DISPLAY=display),
                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True)
-    return harness.parse_xwd(r.stdout)
+    return arnes.parse_xwd(r.stdout)
 
 
 def view(args):
-    harness, test_picture = load_e2e(args.root)
+    arnes, test_picture = load_e2e(args.root)
     segments = test_picture.START_SEGMENTS
     trace = "".join(test_picture.inside_trace(a, b) for a, b in segments).encode()
     xs = [p[0] for s in segments for p in s]
@@ -97,7 +97,7 @@ def view(args):
     end = time.monotonic() + WINDOW_TIMEOUT
     while True:
         try:
-            shot = screenshot(harness, args.display, wid)
+            shot = screenshot(arnes, args.display, wid)
         except subprocess.CalledProcessError:
             shot = None  # the window may still be settling
         if (shot is not None and shot.bounding_box() == outline
@@ -106,7 +106,7 @@ def view(args):
         if time.monotonic() > end:
             fail("the window never showed the start picture: %r" % shot)
         time.sleep(0.05)
-    if (shot.width, shot.height) != (harness.WIDTH, harness.HEIGHT):
+    if (shot.width, shot.height) != (arnes.WIDTH, arnes.HEIGHT):
         fail("the window is %dx%d" % (shot.width, shot.height))
     with open(args.shot, "wb") as f:
         f.write(b"P6\n%d %d\n255\n" % (shot.width, shot.height) + shot.data)
@@ -133,14 +133,14 @@ def view(args):
 
 
 def compare(args):
-    harness, test_picture = load_e2e(args.root)
-    calls = "".join("%d %d %d %d %d\n" % (a[0], a[1], b[0], b[1], harness.WHITE)
+    arnes, test_picture = load_e2e(args.root)
+    calls = "".join("%d %d %d %d %d\n" % (a[0], a[1], b[0], b[1], arnes.WHITE)
                     for a, b in test_picture.START_SEGMENTS)
     r = subprocess.run(in_root(args.root, RASTER_DUMP), input=calls.encode(),
                        stdout=subprocess.PIPE, check=True)
-    expected = harness.parse_ppm(r.stdout)
+    expected = arnes.parse_ppm(r.stdout)
     with open(args.shot, "rb") as f:
-        shot = harness.parse_ppm(f.read())
+        shot = arnes.parse_ppm(f.read())
     if shot != expected:
         sys.exit("./run's start picture differs from the rasteriser's: %r"
                  % shot.differences(expected))

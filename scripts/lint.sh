@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Lint: the formatting of every tracked C++ source and header (clang-format 14, the repo's
+# Lint: the includes between the folders of src/ (only down, along the table below), the
+# formatting of every tracked C++ source and header (clang-format 14, the repo's
 # .clang-format) and clang-tidy 14 (the repo's .clang-tidy) on the sources under src/, tests/
 # and bench/, with the compile commands of configured build directories. Exits non-zero on any
 # finding.
@@ -9,7 +10,7 @@
 # Each source is checked with the compile commands of the first build directory that compiles
 # it. Every source under src/ must be in one (each backend's too: configure a build with the
 # SDL backend and the Windows one). A source under tests/ or bench/ that none compiles (the fuzzers outside the fuzz
-# preset, the benchmarks outside the bench and figures presets) is left out with a note.
+# preset, the benchmarks outside the figures preset) is left out with a note.
 # --src-only skips tests/ and bench/.
 set -euo pipefail
 
@@ -52,6 +53,48 @@ clang_format=$(eina clang-format)
 clang_tidy=$(eina clang-tidy)
 inici=$SECONDS
 fallades=0
+
+# The folders of src/ from the top down, and the folders below each that it may include. Every
+# include between two folders must be an arrow of this table, and every arrow points down the
+# order. tests/ and bench/ may include anything.
+ordre=(viewer transform render clip scene graphics platform base)
+declare -A fletxes=(
+  [viewer]="transform render scene graphics platform base"
+  [transform]="scene base"
+  [render]="clip scene platform base"
+  [clip]="scene graphics platform base"
+  [scene]="base"
+  [graphics]="platform base"
+  [platform]="base"
+  [base]=""
+)
+declare -A lloc
+for i in "${!ordre[@]}"; do lloc[${ordre[$i]}]=$i; done
+for de in "${!fletxes[@]}"; do
+  for a in ${fletxes[$de]}; do
+    if [[ -z "${lloc[$a]:-}" || ${lloc[$a]} -le ${lloc[$de]} ]]; then
+      echo "lint: the arrow $de -> $a does not point down the order ${ordre[*]}" >&2
+      fallades=1
+    fi
+  done
+done
+while IFS=: read -r f n linia; do
+  de=${f#src/}
+  de=${de%%/*}
+  inclos=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$linia")
+  [[ "$inclos" == */* ]] || continue # beside the file itself
+  a=${inclos%%/*}
+  [[ "$a" == "$de" ]] && continue
+  if [[ -z "${fletxes[$de]+x}" ]]; then
+    echo "lint: $f:$n: the folder $de is not in the include order ${ordre[*]}" >&2
+    fallades=1
+  elif [[ " ${fletxes[$de]} " != *" $a "* ]]; then
+    echo "lint: $f:$n: $de includes $inclos, and $de -> $a is no allowed arrow" \
+      "(${de} may include: ${fletxes[$de]:-nothing})" >&2
+    fallades=1
+  fi
+done < <(git grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' -- 'src/*.cpp' 'src/*.h' ||
+  true)
 
 # Formatting. Files deleted in the work tree but still tracked are skipped.
 mapfile -t fonts < <(git ls-files -- '*.cpp' '*.cc' '*.cxx' '*.h' '*.hh' '*.hpp' |

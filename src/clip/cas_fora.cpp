@@ -1,11 +1,11 @@
 // Case "3": both end points outside. What can be visible is the piece of the segment's line
 // inside the window, between two crossings on the border.
 
+#include "base/consola.h"
 #include "clip/posicio_talls.h"
 #include "clip/retall.h"
 #include "clip/talls.h"
-#include "scene/consola.h"
-#include "viewer/finestra.h"
+#include "graphics/finestra.h"
 
 namespace {
 

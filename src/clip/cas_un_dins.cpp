@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
+#include "base/consola.h"
 #include "clip/posicio_talls.h"
 #include "clip/retall.h"
 #include "clip/talls.h"
-#include "scene/consola.h"
-#include "viewer/finestra.h"
+#include "graphics/finestra.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "clip/dibuixarrecta.h"
 
+#include "base/consola.h"
+#include "base/constants.h"
 #include "clip/retall.h"
-#include "scene/consola.h"
-#include "scene/constants.h"
-#include "viewer/finestra.h"
+#include "graphics/finestra.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The segment clipper: the only routine that draws. It clips a to b to the window
-// 0..xmax by 0..ymax, draws what is visible with draw_line and writes its trace on the console.
+// 0..kXmax by 0..kYmax, draws what is visible with draw_line and writes its trace on the console.
 
 #include "platform/colors.h"
 #include "scene/escena.h"

@@ -76,18 +76,19 @@ natural quadrat_del_producte(std::int64_t n, std::int64_t m) {
   return producte(p, p);
 }
 
-}  // namespace
-
+// The sign of (exact crossing k - v).
 int comparar_tall(const retall& r, int k, std::int32_t v) {
   // The exact value is within one of the rounded one, on the side the rest's sign gives.
   const int s = signe_de(r.corte[k].valor, v);
   return s != 0 ? s : r.corte[k].resta;
 }
 
+// Crossing k, exactly, lies on the closed edge.
 bool sobre_vora(const retall& r, int k) {
   return comparar_tall(r, k, 0) >= 0 && comparar_tall(r, k, limit_tall(r, k)) <= 0;
 }
 
+// The sign of (t_i - t_j), where t is the position along the segment from a (0) to b (1).
 int ordre_talls(const retall& r, int i, int j) {
   // Along the segment x and y move monotonically, so positions compare as the coordinates
   // do; each pair is compared in a coordinate where one of the two is fixed and exact.
@@ -100,6 +101,8 @@ int ordre_talls(const retall& r, int i, int j) {
   if (hi) return -comparar_tall(r, j, fixa(r, i)) * sy;
   return comparar_tall(r, i, fixa(r, j)) * sy;
 }
+
+}  // namespace
 
 int tall_sortida(const retall& r, bool p_es_a) {
   // From a the segment runs toward larger positions, from b toward smaller ones.

@@ -7,15 +7,6 @@
 
 #include "clip/retall.h"
 
-// The sign of (exact crossing k - v).
-int comparar_tall(const retall& r, int k, std::int32_t v);
-
-// Crossing k, exactly, lies on the closed edge.
-bool sobre_vora(const retall& r, int k);
-
-// The sign of (t_i - t_j), where t is the position along the segment from a (0) to b (1).
-int ordre_talls(const retall& r, int i, int j);
-
 // The crossing on the border that lies farthest along from P, the inside end point (a when
 // p_es_a, else b): where the segment leaves the window. 0 when none lies on the border.
 int tall_sortida(const retall& r, bool p_es_a);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "scene/consola.h"
+#include "base/consola.h"
 
 namespace {
 
@@ -90,8 +90,9 @@ void calcular_talls_64(retall& r) {
   r.corte[4] = tall_64(r.xmax - ax, dy, dx, ay);
 }
 
-}  // namespace
-
+// The coordinate guard: true when a difference, product, quotient or sum of the crossing
+// formulas, or (with amb_e) a product e of a crossing on the border, would leave the 32-bit
+// range for these two end points.
 bool guarda_desborda(p2d a, p2d b, std::int32_t xmax, std::int32_t ymax, bool amb_e) {
   const std::int64_t ax = a.x2d, ay = a.y2d, bx = b.x2d;
   const std::int64_t dx = bx - ax;
@@ -106,6 +107,8 @@ bool guarda_desborda(p2d a, p2d b, std::int32_t xmax, std::int32_t ymax, bool am
   const std::int64_t fb = mes_gran(abs64(bx), abs64(xmax - bx));
   return !cap(fa * fb);
 }
+
+}  // namespace
 
 void preparar_talls(retall& r, bool amb_e) {
   r.ample = guarda_desborda(r.a, r.b, r.xmax, r.ymax, amb_e);

@@ -6,11 +6,6 @@
 
 #include "clip/retall.h"
 
-// The coordinate guard: true when a difference, product, quotient or sum of the crossing
-// formulas, or (with amb_e) a product e of a crossing on the border, would leave the 32-bit
-// range for these two end points.
-bool guarda_desborda(p2d a, p2d b, std::int32_t xmax, std::int32_t ymax, bool amb_e);
-
 // Tests the guard, writes "OVERFLOW" when it trips, and fills in the four crossings: in 32-bit
 // arithmetic when it holds, in 64-bit otherwise. The segment is neither vertical nor horizontal.
 void preparar_talls(retall& r, bool amb_e);

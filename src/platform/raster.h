@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "scene/constants.h"
+#include "base/constants.h"
 
 // One palette index per pixel, row by row. Black (0) at start, never cleared.
 struct imatge {

@@ -6,6 +6,10 @@
 
 namespace {
 
+// The lid's outline by corner number: the free edge 1-2 and the sides 1-3 and 2-4. The hinge
+// 3-4 is left out: it is the cube's edge 5-6.
+constexpr int kContornTapa[3][2] = {{1, 2}, {1, 3}, {2, 4}};
+
 bool es_vertex_de(std::int32_t n, const cara_cub& f) {
   return n == f.p1 || n == f.p2 || n == f.p3 || n == f.p4;
 }
@@ -36,6 +40,12 @@ void borrar_cub(const escena& s) {
 
 void dibuixar_tapa(const escena& s, const taulapuntstapa2d& punts, color_type color) {
   for (const auto& [i, j] : kContornTapa) dibuixarrecta(s, punts[i], punts[j], color);
+}
+
+void dibuixar_tapa_nova(escena& s) {
+  // The corners are drawn from the stored points, so the lid is later erased where it was drawn.
+  for (int i = 1; i <= 4; ++i) s.puntspant2[i] = projectar(s, s.c.punts_tapa[i]);
+  dibuixar_tapa(s, s.puntspant2, WHITE);
 }
 
 void borrar_tapa(const escena& s) {

@@ -10,12 +10,12 @@ void dibuixar_cub(const escena& s, color_type color);
 // dibuixar_cub in BLACK, from the current state.
 void borrar_cub(const escena& s);
 
-// The lid's outline by corner number: the free edge 1-2 and the sides 1-3 and 2-4. The hinge
-// 3-4 is left out: it is the cube's edge 5-6.
-inline constexpr int kContornTapa[3][2] = {{1, 2}, {1, 3}, {2, 4}};
-
 // Draws the lid's outline through the given screen corners.
 void dibuixar_tapa(const escena& s, const taulapuntstapa2d& punts, color_type color);
+
+// Projects the lid's four corners into puntspant2 and draws its outline through them in
+// WHITE: the lid as obrir_tapa left it, seen from the current view.
+void dibuixar_tapa_nova(escena& s);
 
 // Erases the lid from the screen points stored when it was last drawn.
 void borrar_tapa(const escena& s);

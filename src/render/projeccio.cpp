@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "scene/constants.h"
-#include "scene/trigonometria.h"
+#include "base/constants.h"
+#include "base/trigonometria.h"
 
 float calcular_landa(const escena& s, preal p, preal n, float d) {
   const preal& v = s.puntvisio;

@@ -13,7 +13,7 @@ float calcular_landa(const escena& s, preal p, preal n, float d);
 p2d pantallareal(const escena& s, preal p, float angle, std::int32_t xpantalla2d,
                  std::int32_t ypantalla2d);
 
-// The pixel at which p is seen from the scene's view point and heading, on its xmax by ymax
+// The pixel at which p is seen from the scene's view point and heading, on the kXmax by kYmax
 // window: what every drawing routine asks of pantallareal.
 p2d projectar(const escena& s, preal p);
 

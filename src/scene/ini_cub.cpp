@@ -1,6 +1,6 @@
 #include "scene/ini_cub.h"
 
-#include "scene/constants.h"
+#include "base/constants.h"
 
 namespace {
 

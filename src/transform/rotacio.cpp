@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scene/consola.h"
-#include "scene/trigonometria.h"
+#include "base/consola.h"
+#include "base/trigonometria.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <system_error>
 
-#include "scene/consola.h"
-#include "scene/fallada.h"
-#include "viewer/finestra.h"
+#include "base/consola.h"
+#include "base/fallada.h"
+#include "graphics/finestra.h"
 
 namespace {
 

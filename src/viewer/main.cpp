@@ -1,9 +1,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/consola.h"
+#include "base/fallada.h"
 #include "platform/platform.h"
-#include "scene/consola.h"
-#include "scene/fallada.h"
 #include "viewer/principal.h"
 
 #ifdef _WIN32

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/consola.h"
+#include "graphics/pausa.h"
 #include "render/dibuix_cub.h"
-#include "scene/consola.h"
 #include "transform/normals.h"
 #include "viewer/ordres.h"
-#include "viewer/pausa.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The command g: asks for an axis and an angle, then turns the cube one step every half second
 // until a key is pressed.
 
+#include "base/consola.h"
+#include "graphics/finestra.h"
+#include "graphics/pausa.h"
 #include "render/dibuix_cub.h"
-#include "scene/consola.h"
 #include "transform/rotacio.h"
-#include "viewer/finestra.h"
 #include "viewer/lector.h"
 #include "viewer/ordres.h"
-#include "viewer/pausa.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Turning, walking, stepping sideways and opening the lid: erase, name, change, draw again.
 
+#include "base/consola.h"
+#include "base/trigonometria.h"
 #include "render/dibuix_cub.h"
-#include "scene/consola.h"
-#include "scene/trigonometria.h"
 #include "transform/tapa.h"
 #include "viewer/ordres.h"
 
@@ -31,6 +31,7 @@ preal eix_frontissa(const escena& s) {
 
 void obrir_tapa_per(escena& s, float angle) {
   obrir_tapa(s, eix_frontissa(s), s.c.punts_cub[5], angle);
+  dibuixar_tapa_nova(s);
 }
 
 // A movement: the lid is turned by 0, so it keeps its opening and is only drawn from the new

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "base/consola.h"
+#include "base/fallada.h"
+#include "graphics/finestra.h"
 #include "render/dibuix_cub.h"
-#include "scene/consola.h"
-#include "scene/fallada.h"
 #include "scene/ini_cub.h"
-#include "viewer/finestra.h"
 #include "viewer/ordres.h"
 
 namespace {

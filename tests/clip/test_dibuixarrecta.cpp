@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/consola.h"
+#include "base/fallada.h"
 #include "clip/dibuixarrecta.h"
 #include "platform/fake/fake.h"
 #include "platform/platform.h"
-#include "scene/consola.h"
-#include "scene/fallada.h"
 #include "scene/ini_cub.h"
 #include "support/consola_capturada.h"
 

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "base/consola.h"
+#include "base/constants.h"
 #include "clip/dibuixarrecta.h"
 #include "platform/fake/fake.h"
 #include "platform/platform.h"
 #include "render/projeccio.h"
-#include "scene/consola.h"
-#include "scene/constants.h"
 #include "support/escena_prova.h"
 #include "support/retall_exacte.h"
 

@@ -6,8 +6,8 @@ key loop carries out exactly those 1024, in order. The program still ends on S."
 import sys
 import time
 
-import harness
-from harness import (ANSWERS, ARROWS, G, X_PROMPT, Viewer, WithXvfb, arrow_commands, config,
+import arnes
+from arnes import (ANSWERS, ARROWS, G, X_PROMPT, Viewer, WithXvfb, arrow_commands, config,
                      fake_session, xtest_keys)
 
 CAPACITY = 1024  # the presses the window library keeps waiting
@@ -53,4 +53,4 @@ class Flood(WithXvfb):
 
 
 if __name__ == "__main__":
-    harness.main()
+    arnes.main()

@@ -6,8 +6,8 @@ import tempfile
 import time
 import unittest
 
-import harness
-from harness import Viewer, Xvfb, config, fake_session, picture_of_calls
+import arnes
+from arnes import Viewer, Xvfb, config, fake_session, picture_of_calls
 
 BANNER = b"-------------------------CONTROL--------------------"
 E = ord("e")
@@ -31,7 +31,7 @@ def runs_by_colour(calls):
 
 def window_part(picture):
     """The 801 x 601 pixels the system draws into, whatever size the window has."""
-    return picture.crop(0, 0, harness.WIDTH, harness.HEIGHT)
+    return picture.crop(0, 0, arnes.WIDTH, arnes.HEIGHT)
 
 
 class DisplacedFaces(unittest.TestCase):
@@ -42,7 +42,7 @@ class DisplacedFaces(unittest.TestCase):
         runs = runs_by_colour(calls)
         # The start picture, its erasing, then five yellow pictures each erased in black.
         self.assertEqual([r[0][4] for r in runs],
-                         [harness.WHITE, harness.BLACK] + [harness.YELLOW, harness.BLACK] * 5)
+                         [arnes.WHITE, arnes.BLACK] + [arnes.YELLOW, arnes.BLACK] * 5)
         yellow_runs = runs[2::2]
         black = picture_of_calls([])
         blinks = [picture_of_calls(r) for r in yellow_runs]
@@ -104,4 +104,4 @@ class DisplacedFaces(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    harness.main()
+    arnes.main()

@@ -6,8 +6,8 @@ keys and input."""
 import os
 import tempfile
 
-import harness
-from harness import STEP, Viewer, WithXvfb, config, fake_session, picture_of_calls
+import arnes
+from arnes import STEP, Viewer, WithXvfb, config, fake_session, picture_of_calls
 
 UP, LEFT, RIGHT, DOWN, COMMA, PERIOD, O, G, A = 38, 37, 39, 40, 44, 46, 111, 103, 97
 
@@ -20,7 +20,7 @@ def shots_dir():
 
 def window_part(picture):
     """The 801 x 601 pixels the system draws into, whatever size the window has."""
-    return picture.crop(0, 0, harness.WIDTH, harness.HEIGHT)
+    return picture.crop(0, 0, arnes.WIDTH, arnes.HEIGHT)
 
 
 class Commands(WithXvfb):
@@ -102,4 +102,4 @@ class Commands(WithXvfb):
 
 
 if __name__ == "__main__":
-    harness.main()
+    arnes.main()

@@ -3,8 +3,8 @@ too long, or missing because the input ends. Each ends the program with status 1
 reader's message on standard error, after exactly the trace the recording fake gives for the
 same input. (A word at the third prompt is in test_commands.)"""
 
-import harness
-from harness import G, Viewer, WithXvfb, config, fake_session
+import arnes
+from arnes import G, Viewer, WithXvfb, config, fake_session
 
 MEGABYTE = 1 << 20
 MALFORMED = "malformed real number at the console: read "
@@ -65,4 +65,4 @@ class DialogueFailures(WithXvfb):
 
 
 if __name__ == "__main__":
-    harness.main()
+    arnes.main()

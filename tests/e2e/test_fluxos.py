@@ -14,8 +14,8 @@ import tempfile
 import time
 import unittest
 
-import harness
-from harness import E, G, WithXvfb, X_PROMPT, config, fake_session, trace_prefix_problem
+import arnes
+from arnes import E, G, WithXvfb, X_PROMPT, config, fake_session, trace_prefix_problem
 
 USAGE = "usage: cub [--help | --version]\n"
 HELP = USAGE + "Walk around a wireframe cube with a hinged lid; cub(1) lists the keys.\n"
@@ -186,4 +186,4 @@ class Streams(WithXvfb):
 
 
 if __name__ == "__main__":
-    harness.main()
+    arnes.main()

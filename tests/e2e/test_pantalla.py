@@ -5,89 +5,18 @@ picture, and a huge one costs no more memory than one of the picture's size and 
 the picture.
 
 The window's pixels are read with XGetImage and turned into colours through the window's own
-visual or colour map, as ImageMagick does not read every depth's dumps right."""
+visual or colour map (arnes.window_picture), as ImageMagick does not read every depth's dumps
+right."""
 
-import ctypes
 import subprocess
 import sys
 import time
 import unittest
 
-import harness
-from arnes.xlib import XImage
-from harness import Viewer, Xvfb, config, fake_session, picture_of_calls
+import arnes
+from arnes import Viewer, Xvfb, config, fake_session, picture_of_calls, window_picture
 
-YELLOW = harness.PALETTE[harness.YELLOW]
-
-
-class _XColor(ctypes.Structure):
-    _fields_ = [("pixel", ctypes.c_ulong), ("red", ctypes.c_ushort), ("green", ctypes.c_ushort),
-                ("blue", ctypes.c_ushort), ("flags", ctypes.c_char), ("pad", ctypes.c_char)]
-
-
-class _XWindowAttributes(ctypes.Structure):
-    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
-                ("height", ctypes.c_int), ("border_width", ctypes.c_int), ("depth", ctypes.c_int),
-                ("visual", ctypes.c_void_p), ("root", ctypes.c_ulong), ("class", ctypes.c_int),
-                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
-                ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
-                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
-                ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
-                ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
-                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
-                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
-
-
-def _x11():
-    x11 = harness.libx11()
-    x11.XGetImage.restype = ctypes.POINTER(XImage)
-    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                              ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-    x11.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
-    x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
-                                         ctypes.POINTER(_XWindowAttributes)]
-    x11.XQueryColors.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XColor),
-                                 ctypes.c_int]
-    x11.XRootWindow.restype = ctypes.c_ulong
-    x11.XRootWindow.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    return x11
-
-
-def _channel(value, mask):
-    """A channel of a TrueColor pixel as 8 bits."""
-    shift = (mask & -mask).bit_length() - 1
-    top = mask >> shift
-    return round(((value & mask) >> shift) * 255 / top)
-
-
-def window_picture(display, wid):
-    """The window's pixels as a Picture, its whole size, the colours read through the window's
-    visual masks or, on a colour-mapped screen, its colour map."""
-    x11 = _x11()
-    dpy = harness.open_display(display)
-    try:
-        at = _XWindowAttributes()
-        if not x11.XGetWindowAttributes(dpy, wid, ctypes.byref(at)):
-            raise RuntimeError("no window %#x" % wid)
-        w, h = at.width, at.height
-        im = x11.XGetImage(dpy, wid, 0, 0, w, h, 0xFFFFFFFF, 2).contents  # ZPixmap
-        raw = ctypes.string_at(im.data, im.bytes_per_line * h)
-        size = im.bits_per_pixel // 8
-        order = "little" if im.byte_order == 0 else "big"
-        masks = (im.red_mask, im.green_mask, im.blue_mask)
-        values = [int.from_bytes(raw[r * im.bytes_per_line + i:r * im.bytes_per_line + i + size],
-                                 order) for r in range(h) for i in range(0, w * size, size)]
-        x11.XDestroyImage(ctypes.pointer(im))
-        pixels = sorted(set(values))
-        if all(masks):
-            colours = {v: bytes(_channel(v, m) for m in masks) for v in pixels}
-        else:
-            cells = (_XColor * len(pixels))(*[_XColor(pixel=v) for v in pixels])
-            x11.XQueryColors(dpy, at.colormap, cells, len(cells))
-            colours = {c.pixel: bytes((c.red >> 8, c.green >> 8, c.blue >> 8)) for c in cells}
-        return harness.Picture(w, h, b"".join(colours[v] for v in values))
-    finally:
-        x11.XCloseDisplay(dpy)
+YELLOW = arnes.PALETTE[arnes.YELLOW]
 
 
 def nearest(rgb, depth):
@@ -158,7 +87,7 @@ class Depths(unittest.TestCase):
                     wait_window(v)
                     # The start picture is white on black, which every depth shows as it is.
                     shot = wait_window_picture(v, lambda p: p == picture)
-                    self.assertEqual((shot.width, shot.height), (harness.WIDTH, harness.HEIGHT))
+                    self.assertEqual((shot.width, shot.height), (arnes.WIDTH, arnes.HEIGHT))
                     # A blink of e: the cube erased, the faces in yellow.
                     v.key("e")
                     shot = wait_window_picture(v, lambda p: len(p.colours()) == 2
@@ -178,14 +107,12 @@ class Screen1(unittest.TestCase):
             self.addCleanup(v.stop)
             wait_window(v)
             wait_window_picture(v, lambda p: p == picture)
-            x11 = _x11()
-            dpy = harness.open_display(x.display)
+            dpy = arnes.open_display(x.display)
             try:
-                at = _XWindowAttributes()
-                self.assertTrue(x11.XGetWindowAttributes(dpy, v.wid, ctypes.byref(at)))
-                self.assertEqual(at.root, x11.XRootWindow(dpy, 1))
+                at = arnes.window_attributes(dpy, v.wid)
+                self.assertEqual(at.root, arnes.libx11().XRootWindow(dpy, 1))
             finally:
-                x11.XCloseDisplay(dpy)
+                arnes.libx11().XCloseDisplay(dpy)
 
 
 class WindowSize(unittest.TestCase):
@@ -238,7 +165,7 @@ class WindowSize(unittest.TestCase):
                     while True:
                         root = subprocess.run(["xwd", "-root", "-silent"], env=x.env(),
                                               stdout=subprocess.PIPE, check=True).stdout
-                        if on_screen(harness.parse_xwd(root)):
+                        if on_screen(arnes.parse_xwd(root)):
                             break
                         self.assertLess(time.monotonic(), end, "the picture is not shown")
                         time.sleep(0.05)
@@ -249,4 +176,4 @@ class WindowSize(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    harness.main()
+    arnes.main()

@@ -3,8 +3,8 @@ segments traced by the clipper, and exactly their pixels on screen."""
 
 import unittest
 
-import harness
-from harness import WHITE, Viewer, Xvfb, config, picture_of_calls
+import arnes
+from arnes import WHITE, Viewer, Xvfb, config, picture_of_calls
 
 # Faces 1 and 3 are in view; edge 1 belongs to both and is drawn twice.
 START_SEGMENTS = [
@@ -35,11 +35,11 @@ class StartUpPicture(unittest.TestCase):
             v.start()
             self.assertEqual(v.wait_settled(), expected_trace)
             shot = v.wait_picture(lambda p: p == expected_picture)
-            self.assertEqual((shot.width, shot.height), (harness.WIDTH, harness.HEIGHT))
+            self.assertEqual((shot.width, shot.height), (arnes.WIDTH, arnes.HEIGHT))
             # Only white on black, and nothing outside the cube's outline.
             self.assertEqual(shot.colours(), {b"\0\0\0", b"\xff\xff\xff"})
             self.assertEqual(shot.bounding_box(), (400, 390, 559, 567))
 
 
 if __name__ == "__main__":
-    harness.main()
+    arnes.main()

@@ -8,8 +8,8 @@ import sys
 import time
 import unittest
 
-import harness
-from harness import (ANSWERS, A, E, G, Viewer, Xvfb, blinking, config, fake_session, idle,
+import arnes
+from arnes import (ANSWERS, A, E, G, Viewer, Xvfb, blinking, config, fake_session, idle,
                      trace_prefix_problem, turning)
 
 
@@ -73,4 +73,4 @@ class NoWindow(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    harness.main()
+    arnes.main()

@@ -6,8 +6,8 @@ import subprocess
 import time
 import unittest
 
-import harness
-from harness import Viewer, Xvfb, config, fake_session, picture_of_calls
+import arnes
+from arnes import Viewer, Xvfb, config, fake_session, picture_of_calls
 
 
 def start_up():
@@ -41,7 +41,7 @@ class WithOneServer(unittest.TestCase):
         v = self.viewer()
         self.assertEqual(v.wait_settled(), self.trace)
         shot = v.picture()
-        self.assertEqual((shot.width, shot.height), (harness.WIDTH, harness.HEIGHT))
+        self.assertEqual((shot.width, shot.height), (arnes.WIDTH, arnes.HEIGHT))
         self.assertNotEqual(shot.count_non_black(), 0)
         self.assertEqual(shot, self.picture, shot.differences(self.picture))
 
@@ -158,4 +158,4 @@ class LargerWindow(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    harness.main()
+    arnes.main()

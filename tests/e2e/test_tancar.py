@@ -15,8 +15,8 @@ import sys
 import termios
 import time
 
-import harness
-from harness import (ANSWERS, ARROWS, COUNTER_1, LAST_COUNTER, STEP, A, E, G, Viewer, WithXvfb,
+import arnes
+from arnes import (ANSWERS, ARROWS, COUNTER_1, LAST_COUNTER, STEP, A, E, G, Viewer, WithXvfb,
                      Xvfb, arrow_commands, blinking, config, fake_session, idle,
                      trace_prefix_problem, turning, xtest_keys)
 
@@ -100,9 +100,9 @@ class WindowDestroyer:
     connection is opened here, so that send() costs one request."""
 
     def __init__(self, display, wid):
-        self.x11 = harness.libx11()
+        self.x11 = arnes.libx11()
         self.x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self.dpy = harness.open_display(display)
+        self.dpy = arnes.open_display(display)
         self.wid = wid
 
     def send(self):
@@ -206,4 +206,4 @@ class TakeTheWindowAway(WithXvfb):
 
 
 if __name__ == "__main__":
-    harness.main()
+    arnes.main()

@@ -19,8 +19,8 @@ import tempfile
 import time
 import unittest
 
-import harness
-from harness import LAST_COUNTER, STEP, Viewer, Xvfb, config, fake_session, picture_of_calls
+import arnes
+from arnes import LAST_COUNTER, STEP, Viewer, Xvfb, config, fake_session, picture_of_calls
 
 WINESERVER = "/usr/lib/wine/wineserver"
 X_PROMPT = b"Introdueix les x's:\n"
@@ -31,7 +31,7 @@ class Wine:
     sh = None
     prefix = None
     linux_cub = None
-    launcher = None  # a program that starts cub.exe under Wine, for harness.Viewer
+    launcher = None  # a program that starts cub.exe under Wine, for arnes.Viewer
 
 
 def read_own_options():
@@ -116,7 +116,7 @@ class Windows(unittest.TestCase):
         print("start-up to the first frame: %.2f s" % v.startup_seconds, file=sys.stderr)
         self.assertEqual(v.wait_settled(), self.start_trace)
         shot = v.picture()
-        self.assertEqual((shot.width, shot.height), (harness.WIDTH, harness.HEIGHT))
+        self.assertEqual((shot.width, shot.height), (arnes.WIDTH, arnes.HEIGHT))
         expected = picture_of_calls(self.start_calls)
         self.assertNotEqual(shot.count_non_black(), 0)
         self.assertEqual(shot, expected, shot.differences(expected))
@@ -228,4 +228,4 @@ def first_difference(a, b):
 
 if __name__ == "__main__":
     read_own_options()
-    harness.main()
+    arnes.main()

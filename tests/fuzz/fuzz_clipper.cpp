@@ -10,11 +10,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/consola.h"
+#include "base/constants.h"
 #include "clip/dibuixarrecta.h"
 #include "platform/fake/fake.h"
 #include "platform/platform.h"
-#include "scene/consola.h"
-#include "scene/constants.h"
 #include "scene/ini_cub.h"
 #include "support/retall_exacte.h"
 

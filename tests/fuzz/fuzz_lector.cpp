@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "scene/consola.h"
-#include "scene/fallada.h"
+#include "base/consola.h"
+#include "base/fallada.h"
 #include "viewer/lector.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/constants.h"
 #include "render/projeccio.h"
-#include "scene/constants.h"
 #include "support/escena_prova.h"
 
 namespace {

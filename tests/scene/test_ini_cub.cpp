@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "scene/constants.h"
+#include "base/constants.h"
 #include "scene/ini_cub.h"
 #include "support/escena_prova.h"
 

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "scene/consola.h"
+#include "base/consola.h"
 
 consola_capturada::consola_capturada() : f_(std::tmpfile()) {
   consola_descriptor(fileno(f_));

@@ -8,6 +8,7 @@
 #include "platform/colors.h"
 #include "platform/fake/fake.h"
 #include "platform/platform.h"
+#include "render/dibuix_cub.h"
 #include "support/comparacions.h"
 #include "support/consola_capturada.h"
 #include "support/escena_prova.h"
@@ -26,7 +27,11 @@ bool iguals(p2d a, p2d b) {
 class Tapa : public ::testing::Test {
  protected:
   void SetUp() override { s = escena_amb_finestra(); }
-  void obrir(float angle) { obrir_tapa(s, {0.0F, 1.0F, 0.0F}, s.c.punts_cub[5], angle); }
+  // As the command does it: the corners turned, then projected and drawn.
+  void obrir(float angle) {
+    obrir_tapa(s, {0.0F, 1.0F, 0.0F}, s.c.punts_cub[5], angle);
+    dibuixar_tapa_nova(s);
+  }
 
   escena s{};
   consola_capturada con;
@@ -122,6 +127,7 @@ TEST_F(Tapa, TheStoredPointsAreTheOnesDrawn) {
 TEST_F(Tapa, ATurnThatWouldOverflowLeavesTheFreeCornersAsTheyWere) {
   const escena abans = s;
   obrir_tapa(s, {0, 1, 0}, {3e38F, 0, 3e38F}, 3.1415927F);
+  dibuixar_tapa_nova(s);
   EXPECT_TRUE(iguals(s.c.punts_tapa[1], abans.c.punts_tapa[1]));
   EXPECT_TRUE(iguals(s.c.punts_tapa[2], abans.c.punts_tapa[2]));
   EXPECT_EQ(fake_crides().size(), 3U);  // still drawn where it is

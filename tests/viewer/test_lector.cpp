@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "scene/fallada.h"
+#include "base/fallada.h"
 #include "support/comparacions.h"
 #include "support/entrada_consola.h"
 #include "viewer/lector.h"

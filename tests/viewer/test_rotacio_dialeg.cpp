@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/consola.h"
+#include "base/fallada.h"
 #include "platform/colors.h"
 #include "platform/platform.h"
-#include "scene/consola.h"
-#include "scene/fallada.h"
 #include "scene/ini_cub.h"
 #include "test_sessio.h"
 #include "viewer/ordres.h"

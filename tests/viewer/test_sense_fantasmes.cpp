@@ -12,11 +12,11 @@
 #include <string>
 
 #include "clip/dibuixarrecta.h"
+#include "graphics/finestra.h"
 #include "platform/raster.h"
 #include "render/dibuix_cub.h"
 #include "render/projeccio.h"
 #include "test_sessio.h"
-#include "viewer/finestra.h"
 #include "viewer/ordres.h"
 
 namespace {

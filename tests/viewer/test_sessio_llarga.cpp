@@ -22,10 +22,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/consola.h"
+#include "base/fallada.h"
 #include "platform/colors.h"
 #include "platform/fake/fake.h"
-#include "scene/consola.h"
-#include "scene/fallada.h"
 #include "scene/ini_cub.h"
 #include "viewer/lector.h"
 #include "viewer/principal.h"

@@ -24,5 +24,30 @@ CUB_FAKE_SESSION serve when a test is started by hand) and ends with `config.mai
         assert v.wait_settled() == b"..."
         assert v.picture() == picture_of_calls([(0, 0, 800, 600, 15)])
 
-The tests import these names through `harness`, which re-exports them.
+The package gives every public name of its modules, so a test file imports `arnes` or
+`from arnes import ...`.
 """
+
+from .config import Config, config, main
+from .pictures import CONVERT, Picture, parse_ppm, parse_xwd
+from .program import (A, ANSWERS, ARROWS, BLACK, COUNTER_1, E, G, HEIGHT, LAST_COUNTER, NAMES,
+                      PALETTE, S, STEP, WHITE, WIDTH, X_PROMPT, YELLOW)
+from .sessions import (arrow_commands, blinking, fake_session, idle, picture_of_calls,
+                       trace_prefix_problem, turning)
+from .viewer import PipeReader, Viewer
+from .xlib import (KEY_PRESS, KEY_RELEASE, XTEST_GAP, Connection, WindowCloser, libx11, libxtst,
+                   open_display, window_attributes, window_picture, xtest_keys)
+from .xvfb import WithXvfb, Xvfb
+
+__all__ = [
+    "Config", "config", "main",
+    "CONVERT", "Picture", "parse_ppm", "parse_xwd",
+    "A", "ANSWERS", "ARROWS", "BLACK", "COUNTER_1", "E", "G", "HEIGHT", "LAST_COUNTER", "NAMES",
+    "PALETTE", "S", "STEP", "WHITE", "WIDTH", "X_PROMPT", "YELLOW",
+    "arrow_commands", "blinking", "fake_session", "idle", "picture_of_calls",
+    "trace_prefix_problem", "turning",
+    "PipeReader", "Viewer",
+    "KEY_PRESS", "KEY_RELEASE", "XTEST_GAP", "Connection", "WindowCloser", "libx11", "libxtst",
+    "open_display", "window_attributes", "window_picture", "xtest_keys",
+    "WithXvfb", "Xvfb",
+]

@@ -1,12 +1,14 @@
 """libX11 and libXtst through ctypes, for what xdotool cannot do fast enough or at all: key
-presses through XTEST, the window's pixels with XGetImage, a client of our own that sees the
-windows being mapped and the key presses the server delivers to a window (auto-repeats
-included), and a window manager's close request."""
+presses through XTEST, the window's pixels with XGetImage (raw, or as colours at any depth), a
+client of our own that sees the windows being mapped and the key presses the server delivers to
+a window (auto-repeats included), and a window manager's close request."""
 
 import ctypes
 import ctypes.util
 import select
 import time
+
+from .pictures import Picture
 
 KEY_PRESS, KEY_RELEASE = 2, 3  # event types
 _MAP_NOTIFY, _CLIENT_MESSAGE = 19, 33
@@ -25,6 +27,24 @@ class XImage(ctypes.Structure):
                 ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
                 ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
                 ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+
+class XColor(ctypes.Structure):
+    _fields_ = [("pixel", ctypes.c_ulong), ("red", ctypes.c_ushort), ("green", ctypes.c_ushort),
+                ("blue", ctypes.c_ushort), ("flags", ctypes.c_char), ("pad", ctypes.c_char)]
+
+
+class XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("border_width", ctypes.c_int), ("depth", ctypes.c_int),
+                ("visual", ctypes.c_void_p), ("root", ctypes.c_ulong), ("class", ctypes.c_int),
+                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
+                ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
+                ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+                ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
 
 
 class _XKeyEvent(ctypes.Structure):
@@ -101,6 +121,9 @@ def libx11():
             "XPending": (i, [vp]),
             "XNextEvent": (i, [vp, ctypes.POINTER(_XEvent)]),
             "XSetErrorHandler": (vp, [vp]),
+            "XGetWindowAttributes": (i, [vp, ul, ctypes.POINTER(XWindowAttributes)]),
+            "XQueryColors": (i, [vp, ul, ctypes.POINTER(XColor), i]),
+            "XRootWindow": (ul, [vp, i]),
         }
         for name, (restype, argtypes) in signatures.items():
             f = getattr(x11, name)
@@ -128,6 +151,56 @@ def open_display(display):
     if not dpy:
         raise RuntimeError("cannot open display %s" % display)
     return dpy
+
+
+def window_attributes(dpy, wid):
+    """The attributes of window wid (size, depth, visual, root, colour map) on connection dpy."""
+    at = XWindowAttributes()
+    if not libx11().XGetWindowAttributes(dpy, wid, ctypes.byref(at)):
+        raise RuntimeError("no window %#x" % wid)
+    return at
+
+
+def _channel(value, mask):
+    """A channel of a TrueColor pixel as 8 bits."""
+    shift = (mask & -mask).bit_length() - 1
+    top = mask >> shift
+    return round(((value & mask) >> shift) * 255 / top)
+
+
+def window_picture(display, wid):
+    """The window's pixels as a Picture, its whole size, the colours read through the window's
+    visual masks or, on a colour-mapped screen, its colour map: right at every depth, where
+    ImageMagick does not read every depth's xwd dumps right."""
+    x11 = libx11()
+    dpy = open_display(display)
+    try:
+        at = window_attributes(dpy, wid)
+        w, h = at.width, at.height
+        p = x11.XGetImage(dpy, wid, 0, 0, w, h, _ALL_PLANES, _Z_PIXMAP)
+        if not p:
+            raise RuntimeError("XGetImage failed for window %d: %s" % (wid, _last_error[0]))
+        try:
+            im = XImage.from_address(p)
+            raw = ctypes.string_at(im.data, im.bytes_per_line * h)
+            size = im.bits_per_pixel // 8
+            order = "little" if im.byte_order == 0 else "big"
+            masks = (im.red_mask, im.green_mask, im.blue_mask)
+            step = im.bytes_per_line
+        finally:
+            x11.XDestroyImage(p)
+        values = [int.from_bytes(raw[r * step + i:r * step + i + size], order)
+                  for r in range(h) for i in range(0, w * size, size)]
+        pixels = sorted(set(values))
+        if all(masks):
+            colours = {v: bytes(_channel(v, m) for m in masks) for v in pixels}
+        else:
+            cells = (XColor * len(pixels))(*[XColor(pixel=v) for v in pixels])
+            x11.XQueryColors(dpy, at.colormap, cells, len(cells))
+            colours = {c.pixel: bytes((c.red >> 8, c.green >> 8, c.blue >> 8)) for c in cells}
+        return Picture(w, h, b"".join(colours[v] for v in values))
+    finally:
+        x11.XCloseDisplay(dpy)
 
 
 class Connection:

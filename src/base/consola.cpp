@@ -1,10 +1,10 @@
-#include "scene/consola.h"
+#include "base/consola.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
 
-#include "scene/fallada.h"
+#include "base/fallada.h"
 
 // The one call that differs between systems: a raw write to a descriptor. Windows translates
 // each line end to CR LF unless the descriptor is in binary mode.

@@ -1,4 +1,4 @@
-#include "scene/fallada.h"
+#include "base/fallada.h"
 
 #include <cstdarg>
 #include <cstdio>

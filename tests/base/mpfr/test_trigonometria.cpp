@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "scene/mpfr/referencia_mpfr.h"
-#include "scene/trigonometria.h"
+#include "base/mpfr/referencia_mpfr.h"
+#include "base/trigonometria.h"
 
 namespace {
 

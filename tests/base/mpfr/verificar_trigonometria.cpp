@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "scene/mpfr/referencia_mpfr.h"
-#include "scene/trigonometria.h"
+#include "base/mpfr/referencia_mpfr.h"
+#include "base/trigonometria.h"
 
 namespace {
 

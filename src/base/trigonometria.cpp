@@ -1,4 +1,4 @@
-#include "scene/trigonometria.h"
+#include "base/trigonometria.h"
 
 // How the result is found:
 // 1. |x| <= 2^-12: sin x = x and cos x = 1 after rounding (below).

@@ -1,8 +1,8 @@
-#include "viewer/finestra.h"
+#include "graphics/finestra.h"
 
+#include "base/consola.h"
+#include "base/fallada.h"
 #include "platform/platform.h"
-#include "scene/consola.h"
-#include "scene/fallada.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "scene/consola.h"
-#include "scene/fallada.h"
+#include "base/consola.h"
+#include "base/fallada.h"
 #include "support/consola_capturada.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "viewer/pausa.h"
+#include "graphics/pausa.h"
 
+#include "base/consola.h"
 #include "platform/platform.h"
-#include "scene/consola.h"
 
 void pausa(std::int32_t ms) {
   buidar_consola();

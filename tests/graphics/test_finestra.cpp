@@ -5,11 +5,11 @@
 
 #include <string>
 
+#include "base/fallada.h"
+#include "graphics/finestra.h"
 #include "platform/fake/fake.h"
 #include "platform/platform.h"
-#include "scene/fallada.h"
 #include "support/consola_capturada.h"
-#include "viewer/finestra.h"
 
 namespace {
 
