@@ -1,7 +1,25 @@
 #pragma once
 // Where the picture lies in a window of any size: scaled by the largest whole factor that fits
 // the window and the screen both (1 at least), centred, black around. A window larger than the
-// screen then costs no more than one the screen's size.
+// screen then costs no more than one the screen's size. And the rectangles of the picture and
+// of the window that the backends pass between them.
+
+// A rectangle of the picture, both corners inside; empty when x0 > x1 or y0 > y1.
+struct rectangle {
+  int x0 = 1, y0 = 1, x1 = 0, y1 = 0;
+  bool operator==(const rectangle&) const = default;
+};
+
+bool es_buit(const rectangle& r);
+
+// r grows to cover s too.
+void unir(rectangle& r, const rectangle& s);
+
+// A rectangle of window pixels.
+struct rect_finestra {
+  int x = 0, y = 0, ample = 0, alt = 0;
+  bool operator==(const rect_finestra&) const = default;
+};
 
 struct geometria {
   int escala = 1;
@@ -11,3 +29,10 @@ struct geometria {
 
 // The picture's place in a window of ample x alt on a screen of ample_pantalla x alt_pantalla.
 geometria calcular_geometria(int ample, int alt, int ample_pantalla, int alt_pantalla);
+
+// The window pixels that show the picture's rectangle r, cut to the window's ample x alt.
+rect_finestra en_finestra(const geometria& g, const rectangle& r, int ample, int alt);
+
+// The picture's pixels shown anywhere in the window rectangle d (empty when none is): what a
+// repaint of d has to draw.
+rectangle en_imatge(const geometria& g, const rect_finestra& d);

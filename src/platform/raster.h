@@ -1,5 +1,5 @@
 #pragma once
-// The picture both window libraries draw into, and its line rasteriser.
+// The picture every backend draws into (the recording fake too), and its line rasteriser.
 
 #include <cstdint>
 

@@ -1,4 +1,5 @@
-// Where the picture lies in windows and screens of any size.
+// Where the picture lies in windows and screens of any size, and which of its pixels a part of
+// the window shows.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,46 @@ TEST(Presentacio, TheLargestWholeScaleThatFitsTheWindowAndTheScreenCentred) {
     SCOPED_TRACE(::testing::Message() << c.ample << "x" << c.alt);
     EXPECT_EQ(calcular_geometria(c.ample, c.alt, c.ample_pantalla, c.alt_pantalla), c.g);
   }
+}
+
+TEST(Presentacio, APictureRectangleCoversItsScaledPixelsCutToTheWindow) {
+  const geometria g{2, 49, 49};
+  EXPECT_EQ(en_finestra(g, rectangle{0, 0, 800, 600}, 1700, 1300),
+            (rect_finestra{49, 49, 1602, 1202}));
+  EXPECT_EQ(en_finestra(g, rectangle{10, 20, 10, 20}, 1700, 1300), (rect_finestra{69, 89, 2, 2}));
+  EXPECT_EQ(en_finestra(geometria{1, -200, -150}, rectangle{0, 0, 800, 600}, 400, 300),
+            (rect_finestra{0, 0, 400, 300}));
+  EXPECT_EQ(en_finestra(geometria{1, -200, -150}, rectangle{0, 0, 100, 100}, 400, 300),
+            rect_finestra{});
+  EXPECT_EQ(en_finestra(g, rectangle{}, 1700, 1300), rect_finestra{});
+}
+
+TEST(Presentacio, AWindowRectangleNeedsThePicturePixelsItsBlocksMeet) {
+  struct cas {
+    geometria g;
+    rect_finestra d;
+    rectangle r;
+  };
+  const cas casos[] = {
+      {{1, 0, 0}, {0, 0, 801, 601}, {0, 0, 800, 600}},
+      {{1, 0, 0}, {10, 20, 1, 1}, {10, 20, 10, 20}},
+      {{2, 49, 49}, {0, 0, 1700, 1300}, {0, 0, 800, 600}},  // the black border needs none
+      {{2, 49, 49}, {0, 0, 49, 1300}, {}},
+      {{2, 49, 49}, {69, 89, 2, 2}, {10, 20, 10, 20}},  // one block
+      {{2, 49, 49}, {70, 90, 2, 2}, {10, 20, 11, 21}},  // astride four
+      {{3, -1, -2}, {0, 0, 5, 4}, {0, 0, 1, 1}},        // from inside the first block
+      {{1, -200, -150}, {0, 0, 400, 300}, {200, 150, 599, 449}},
+      {{1, 0, 0}, {0, 0, 0, 10}, {}},
+  };
+  for (const cas& c : casos) {
+    SCOPED_TRACE(::testing::Message() << c.d.x << "," << c.d.y << " " << c.d.ample << "x" << c.d.alt
+                                      << " at scale " << c.g.escala);
+    EXPECT_EQ(en_imatge(c.g, c.d), c.r);
+  }
+  // What a rectangle's change is shown in needs that rectangle again, and no more.
+  const geometria g{2, 49, 49};
+  const rectangle r{10, 20, 30, 40};
+  EXPECT_EQ(en_imatge(g, en_finestra(g, r, 1700, 1300)), r);
 }
 
 }  // namespace

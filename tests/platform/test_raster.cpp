@@ -1,4 +1,4 @@
-// The line rasteriser both window libraries draw with.
+// The line rasteriser every backend draws with.
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-// The recording fake window library: the same plain functions as the SDL one, for tests.
+// The recording fake window library: the contract's plain functions (platform.h) over a picture
+// in memory, for tests.
 
 #include "platform/fake/fake.h"
 

@@ -19,7 +19,7 @@ void fake_reiniciar();
 void fake_premer(std::int32_t codi);
 
 // Queues a key press that arrives only once the fake clock has reached ms milliseconds (see
-// pausa.h): it lets a test press a key "during" a pause.
+// graphics/pausa.h): it lets a test press a key "during" a pause.
 void fake_premer_a(std::int32_t codi, std::int64_t ms);
 
 // Every DrawLine call since the last reset, in order.

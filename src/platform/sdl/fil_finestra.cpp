@@ -1,5 +1,7 @@
-// The window thread: SDL and the window on the process's main thread, the system's entry on a
-// second thread. The two share only the picture handed over and the key queue (estat.h).
+// The SDL backend's window thread: SDL and the window on the process's main thread. It shares
+// with the system's thread only the picture handed over and the key queue (estat.h).
+
+#include "platform/fil_finestra.h"
 
 #include <SDL.h>
 
@@ -8,15 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 #include "platform/colors.h"
+#include "platform/lliurament.h"
 #include "platform/platform.h"
 #include "platform/sdl/acabar.h"
-#include "platform/sdl/estat.h"
-#include "platform/sdl/lliurament.h"
 #include "platform/sdl/presentacio.h"
+#include "platform/sdl/superficie.h"
 #include "platform/sdl/tecles.h"
 #include "platform/sdl/x11.h"
 
@@ -24,18 +24,26 @@ namespace {
 
 constexpr std::int32_t kUpdateWindowError = codi_plataforma("UPDATE_WINDOW_ERROR");
 
-SDL_Window* g_finestra = nullptr;
-std::atomic<Uint32> g_despertar{0};   // our SDL event type; 0 until the window is open
-bool g_x11 = false;                   // the picture goes to the window through Xlib
-SDL_Surface* g_superficie = nullptr;  // elsewhere through SDL's window surface
+// The window thread's own state (but despertar, which any thread reads).
+struct fil_sdl {
+  SDL_Window* finestra = nullptr;
+  std::atomic<Uint32> despertar{0};   // our SDL event type; 0 until the window is open
+  bool x11 = false;                   // the picture goes to the window through Xlib
+  SDL_Surface* superficie = nullptr;  // elsewhere through SDL's window surface
 
-// The picture on the screen: the window thread's own copy of the last one handed over.
-imatge g_mostrada;
-int g_ample = kAmplePixels, g_alt = kAltPixels;  // the window's size
-geometria g_geometria;
-bool g_mida_demanada = false;  // the minimum size was asked for since the window last had it
-bool g_visible = false;        // shown once the first picture is handed over
-bool g_lliurament = false;     // the system's thread has handed a picture over
+  // The picture on the screen: the window thread's own copy of the last one handed over.
+  imatge mostrada = {};
+  int ample = kAmplePixels, alt = kAltPixels;  // the window's size
+  geometria geo;
+  bool mida_demanada = false;  // the minimum size was asked for since the window last had it
+  bool visible = false;        // shown once the first picture is handed over
+  bool lliurament = false;     // the system's thread has handed a picture over
+
+  // The result of iniciar_video, run before the system's thread starts, and its reason.
+  std::int32_t inici = 0;
+  char motiu_inici[kMidaMotiu] = {};
+};
+fil_sdl g_fil;
 
 void posar_pistes() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -74,87 +82,54 @@ std::int32_t fallar_obertura(char* motiu, std::size_t n, const char* crida) {
 
 // The largest picture a screen holds whole bounds the scale.
 void mida_pantalla(int& ample, int& alt) {
-  if (g_x11) {
+  if (g_fil.x11) {
     pantalla_x11(ample, alt);
     return;
   }
   SDL_Rect r{0, 0, kAmplePixels, kAltPixels};
-  SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(g_finestra), &r);
+  SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(g_fil.finestra), &r);
   ample = r.w;
   alt = r.h;
-}
-
-// Through SDL's window surface, where there is no X display: the surface is the window's size.
-void presentar_superficie(const rect_finestra& d, bool tot) {
-  if (g_superficie == nullptr) {
-    g_superficie = SDL_GetWindowSurface(g_finestra);
-    const int bytes = g_superficie != nullptr ? g_superficie->format->BytesPerPixel : 0;
-    if (bytes != 2 && bytes != 4) {
-      acabar_ara(1, "cub: UPDATE_WINDOW_ERROR: cannot draw into the window: ",
-                 g_superficie == nullptr ? SDL_GetError() : "a pixel format of 3 bytes", "\n");
-    }
-    tot = true;
-  }
-  std::uint32_t valors[16];
-  for (int i = 0; i < 16; ++i) {
-    valors[i] = SDL_MapRGB(g_superficie->format, (kPaleta[i] >> 16) & 255, (kPaleta[i] >> 8) & 255,
-                           kPaleta[i] & 255);
-  }
-  if (tot) SDL_FillRect(g_superficie, nullptr, valors[BLACK]);
-  if (SDL_MUSTLOCK(g_superficie)) SDL_LockSurface(g_superficie);
-  const int bytes = g_superficie->format->BytesPerPixel;
-  auto* inici = static_cast<unsigned char*>(g_superficie->pixels) +
-                static_cast<std::ptrdiff_t>(d.y) * g_superficie->pitch +
-                static_cast<std::ptrdiff_t>(d.x) * bytes;
-  if (d.ample > 0)
-    omplir(g_mostrada, g_geometria, d, 0, d.alt, inici, g_superficie->pitch, bytes, valors);
-  if (SDL_MUSTLOCK(g_superficie)) SDL_UnlockSurface(g_superficie);
-  const SDL_Rect r{d.x, d.y, d.ample, d.alt};
-  if (tot) {
-    SDL_UpdateWindowSurface(g_finestra);
-  } else if (d.ample > 0) {
-    SDL_UpdateWindowSurfaceRects(g_finestra, &r, 1);
-  }
 }
 
 // Shows what was handed over since the last time, or the whole picture when tot (on a window
 // painted black, where only what is not black needs drawing).
 void presentar(estat_finestra& e, bool tot) {
-  rectangle r = prendre_imatge(e, g_mostrada);
-  if (tot) r = no_negre(g_mostrada);
-  const rect_finestra d = en_finestra(g_geometria, r, g_ample, g_alt);
-  if (g_x11) {
-    if (d.ample > 0) presentar_x11(g_mostrada, g_geometria, d);
+  rectangle r = prendre_imatge(e, g_fil.mostrada);
+  if (tot) r = no_negre(g_fil.mostrada);
+  const rect_finestra d = en_finestra(g_fil.geo, r, g_fil.ample, g_fil.alt);
+  if (g_fil.x11) {
+    if (d.ample > 0) presentar_x11(g_fil.mostrada, g_fil.geo, d);
   } else if (tot || d.ample > 0) {
-    presentar_superficie(d, tot);
+    presentar_superficie(g_fil.finestra, g_fil.superficie, g_fil.mostrada, g_fil.geo, d, tot);
   }
 }
 
 // A new window size: the picture's place, and the minimum size asked for once when the window
 // is smaller (with no window manager to keep to the size hints).
 void canviar_mida(int ample, int alt) {
-  g_ample = ample;
-  g_alt = alt;
+  g_fil.ample = ample;
+  g_fil.alt = alt;
   if (ample < kAmplePixels || alt < kAltPixels) {
-    if (!g_mida_demanada) {
-      g_mida_demanada = true;
+    if (!g_fil.mida_demanada) {
+      g_fil.mida_demanada = true;
       const int a = ample < kAmplePixels ? kAmplePixels : ample;
       const int b = alt < kAltPixels ? kAltPixels : alt;
-      if (g_x11) {
+      if (g_fil.x11) {
         redimensionar_x11(a, b);
       } else {
-        SDL_SetWindowSize(g_finestra, a, b);
+        SDL_SetWindowSize(g_fil.finestra, a, b);
       }
     }
   } else {
-    g_mida_demanada = false;
+    g_fil.mida_demanada = false;
   }
   int ample_pantalla = 0, alt_pantalla = 0;
   mida_pantalla(ample_pantalla, alt_pantalla);
   const geometria g = calcular_geometria(ample, alt, ample_pantalla, alt_pantalla);
-  if (g_x11 && !(g == g_geometria)) esborrar_x11();
-  g_superficie = nullptr;  // SDL makes the surface anew for the new size
-  g_geometria = g;
+  if (g_fil.x11 && !(g == g_fil.geo)) esborrar_x11();
+  g_fil.superficie = nullptr;  // SDL makes the surface anew for the new size
+  g_fil.geo = g;
 }
 
 // Hidden until the picture can be shown, so no frame of anything else comes first.
@@ -175,46 +150,7 @@ std::int32_t iniciar_video(char* motiu, std::size_t n) {
     SDL_Quit();
     return kCreateThreadFailed;
   }
-  g_x11 = std::strcmp(driver, "x11") == 0;
-  return 0;
-}
-
-// The result of iniciar_video, run before the system's thread starts, and its reason.
-std::int32_t g_inici = 0;
-char g_motiu_inici[kMidaMotiu] = {};
-
-std::int32_t obrir(char* motiu, std::size_t n) {
-  if (g_inici < 0) {
-    std::snprintf(motiu, n, "%s", g_motiu_inici);
-    return g_inici;
-  }
-  if (g_x11) vigilar_servidor_x();
-
-  g_finestra = crear_finestra();
-  char visual[32];
-  if (g_finestra != nullptr && g_x11 && visual_per_defecte(g_finestra, visual, sizeof visual)) {
-    SDL_DestroyWindow(g_finestra);
-    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual);
-    g_finestra = crear_finestra();
-  }
-  if (g_finestra == nullptr) return fallar_obertura(motiu, n, "SDL_CreateWindow");
-  SDL_SetWindowMinimumSize(g_finestra, kAmplePixels, kAltPixels);
-  if (g_x11) {
-    vigilar_servidor_x();  // again: SDL may have set handlers of its own meanwhile
-    if (!preparar_x11(g_finestra, motiu, n)) {
-      SDL_Quit();
-      return kUpdateWindowError;
-    }
-    // The window's destruction by another client comes as an X event.
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-  }
-  const Uint32 tipus = SDL_RegisterEvents(1);
-  if (tipus == static_cast<Uint32>(-1)) return fallar_obertura(motiu, n, "SDL_RegisterEvents");
-  g_despertar = tipus;
-  SDL_StartTextInput();
-  int ample = 0, alt = 0;
-  SDL_GetWindowSize(g_finestra, &ample, &alt);
-  canviar_mida(ample, alt);
+  g_fil.x11 = std::strcmp(driver, "x11") == 0;
   return 0;
 }
 
@@ -245,7 +181,7 @@ bool tractar(const SDL_Event& ev, estat_teclat& teclat) {
       }
     case SDL_KEYDOWN:
     case SDL_TEXTINPUT:
-      rebre_tecla(teclat, finestra_sdl().cua, ev);
+      rebre_tecla(teclat, finestra_compartida().cua, ev);
       return false;
     case SDL_SYSWMEVENT:
       if (destruida_x11(ev.syswm.msg)) {
@@ -255,9 +191,54 @@ bool tractar(const SDL_Event& ev, estat_teclat& teclat) {
       }
       return false;
     default:
-      g_lliurament = g_lliurament || ev.type == g_despertar;
+      g_fil.lliurament = g_fil.lliurament || ev.type == g_fil.despertar;
       return false;
   }
+}
+
+}  // namespace
+
+void preparar_finestra() {
+  // SDL starts its video while this is the program's only thread: with a second one alive the
+  // libraries it loads then take a quarter longer to set up. The window itself still opens only
+  // when the system asks, and a failure here is the answer it gets then.
+  g_fil.inici = iniciar_video(g_fil.motiu_inici, sizeof g_fil.motiu_inici);
+}
+
+std::int32_t obrir_finestra(char* motiu, std::size_t n) {
+  if (g_fil.inici < 0) {
+    std::snprintf(motiu, n, "%s", g_fil.motiu_inici);
+    return g_fil.inici;
+  }
+  if (g_fil.x11) vigilar_servidor_x();
+
+  g_fil.finestra = crear_finestra();
+  char visual[32];
+  if (g_fil.finestra != nullptr && g_fil.x11 &&
+      visual_per_defecte(g_fil.finestra, visual, sizeof visual)) {
+    SDL_DestroyWindow(g_fil.finestra);
+    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual);
+    g_fil.finestra = crear_finestra();
+  }
+  if (g_fil.finestra == nullptr) return fallar_obertura(motiu, n, "SDL_CreateWindow");
+  SDL_SetWindowMinimumSize(g_fil.finestra, kAmplePixels, kAltPixels);
+  if (g_fil.x11) {
+    vigilar_servidor_x();  // again: SDL may have set handlers of its own meanwhile
+    if (!preparar_x11(g_fil.finestra, motiu, n)) {
+      SDL_Quit();
+      return kUpdateWindowError;
+    }
+    // The window's destruction by another client comes as an X event.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  }
+  const Uint32 tipus = SDL_RegisterEvents(1);
+  if (tipus == static_cast<Uint32>(-1)) return fallar_obertura(motiu, n, "SDL_RegisterEvents");
+  g_fil.despertar = tipus;
+  SDL_StartTextInput();
+  int ample = 0, alt = 0;
+  SDL_GetWindowSize(g_fil.finestra, &ample, &alt);
+  canviar_mida(ample, alt);
+  return 0;
 }
 
 // Sleeps until an event comes: a key, the window's own, or the system's thread handing a
@@ -275,12 +256,12 @@ void bucle_finestra(estat_finestra& e) {
       tot = tractar(ev, teclat) || tot;
     } while (SDL_PollEvent(&ev) != 0);
     const bool acabada = entrada_acabada(e);
-    if (acabada && !g_visible) return;
-    if (!g_visible) {
+    if (acabada && !g_fil.visible) return;
+    if (!g_fil.visible) {
       // The window appears with its first picture: no empty frame comes before it.
-      if (!g_lliurament) continue;
-      SDL_ShowWindow(g_finestra);
-      g_visible = true;
+      if (!g_fil.lliurament) continue;
+      SDL_ShowWindow(g_fil.finestra);
+      g_fil.visible = true;
       tot = true;
     }
     presentar(e, tot);
@@ -289,54 +270,10 @@ void bucle_finestra(estat_finestra& e) {
   }
 }
 
-// The main thread's work: open the window when the entry asks for it, then keep it alive.
-void servir(estat_finestra& e) {
-  if (!esperar_demanda(e)) return;
-  char motiu[kMidaMotiu] = {};
-  const std::int32_t resultat = obrir(motiu, sizeof motiu);
-  contestar(e, resultat, motiu);
-  if (resultat >= 0) {
-    bucle_finestra(e);
-    return;
-  }
-  esperar_fi(e);
-}
-
-void executar_entrada(int (*entrada)()) {
-  const int estat = entrada();
-  estat_finestra& e = finestra_sdl();
-  // The end is a wait too: the last picture is handed over whole.
-  if (e.oberta) lliurar_imatge(e);
-  acabar_entrada(e, estat);
-  despertar_finestra();
-}
-
-}  // namespace
-
 void despertar_finestra() {
-  const Uint32 tipus = g_despertar;
+  const Uint32 tipus = g_fil.despertar;
   if (tipus == 0) return;
   SDL_Event ev{};
   ev.type = tipus;
   SDL_PushEvent(&ev);
-}
-
-int plat_executar(int (*entrada)()) {
-  estat_finestra& e = finestra_sdl();
-  // SDL starts its video while this is the program's only thread: with a second one alive the
-  // libraries it loads then take a quarter longer to set up. The window itself still opens only
-  // when the system asks, and a failure here is the answer it gets then.
-  g_inici = iniciar_video(g_motiu_inici, sizeof g_motiu_inici);
-  // A local thread: when the window is closed the program ends with it still joinable, and no
-  // destructor of static storage ever sees it.
-  std::thread fil;
-  try {
-    fil = std::thread(executar_entrada, entrada);
-  } catch (const std::system_error& err) {
-    std::fprintf(stderr, "cub: CREATE_THREAD_FAILED: %s\n", err.what());
-    return 1;
-  }
-  servir(e);
-  fil.join();
-  return e.estat_sortida;
 }

@@ -19,16 +19,6 @@ rectangle no_negre(const imatge& im) {
   return r;
 }
 
-rect_finestra en_finestra(const geometria& g, const rectangle& r, int ample, int alt) {
-  if (es_buit(r)) return {};
-  const int x0 = std::max(g.x + r.x0 * g.escala, 0);
-  const int y0 = std::max(g.y + r.y0 * g.escala, 0);
-  const int x1 = std::min(g.x + (r.x1 + 1) * g.escala, ample);  // past the end
-  const int y1 = std::min(g.y + (r.y1 + 1) * g.escala, alt);
-  if (x0 >= x1 || y0 >= y1) return {};
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 namespace {
 
 template <typename T>

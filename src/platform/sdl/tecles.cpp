@@ -1,5 +1,7 @@
 #include "platform/sdl/tecles.h"
 
+#include "platform/colors.h"
+
 namespace {
 
 // The number of bytes of a UTF-8 sequence from its lead byte and the lead's value bits; 0 for
@@ -24,32 +26,24 @@ int llargada_utf8(unsigned char b, std::uint32_t& valor) {
   return 0;
 }
 
+// The keys that make no text, and their codes.
+struct tecla {
+  SDL_Keycode k;
+  std::int32_t codi;
+};
+constexpr tecla kTecles[] = {
+    {SDLK_LEFT, vk_left},     {SDLK_UP, vk_up},  {SDLK_RIGHT, vk_right}, {SDLK_DOWN, vk_down},
+    {SDLK_DELETE, vk_delete}, {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13},    {SDLK_ESCAPE, 27},
+    {SDLK_BACKSPACE, 8},      {SDLK_TAB, 9},
+};
+
 }  // namespace
 
 std::int32_t codi_de_tecla(SDL_Keycode k) {
-  switch (k) {
-    case SDLK_LEFT:
-      return 37;
-    case SDLK_UP:
-      return 38;
-    case SDLK_RIGHT:
-      return 39;
-    case SDLK_DOWN:
-      return 40;
-    case SDLK_DELETE:
-      return 46;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return 13;
-    case SDLK_ESCAPE:
-      return 27;
-    case SDLK_BACKSPACE:
-      return 8;
-    case SDLK_TAB:
-      return 9;
-    default:
-      return -1;
+  for (const tecla& t : kTecles) {
+    if (t.k == k) return t.codi;
   }
+  return -1;
 }
 
 int codis_de_text(const char* text, std::int32_t* codis, int n) {

@@ -15,18 +15,22 @@
 
 namespace {
 
-Display* g_display = nullptr;
-std::atomic<unsigned long> g_finestra{0};  // the X window; read by the X handlers on any thread
-GC g_gc = nullptr;
-XImage g_banda;         // describes the band being sent; its data is g_pixels
-int g_bytes_pixel = 0;  // 1, 2 or 4 when the format is filled directly, 0 for XPutPixel
-std::uint32_t g_valors[16];
-int g_ample_pantalla = 0, g_alt_pantalla = 0;
-
-// The band buffer: a window of any size is sent through it in rows that fit.
+// The band buffer's size: a window of any size is sent through it in rows that fit.
 constexpr std::size_t kMidaBanda = std::size_t{1} << 20;
-alignas(8) unsigned char g_pixels[kMidaBanda];
-unsigned char g_fila[65536];  // one row of colour positions, for the XPutPixel formats
+
+// The window thread's Xlib state (but finestra, which the X handlers read on any thread).
+struct connexio_x11 {
+  Display* display = nullptr;
+  std::atomic<unsigned long> finestra{0};  // the X window
+  GC gc = nullptr;
+  XImage banda = {};    // describes the band being sent; its data is pixels
+  int bytes_pixel = 0;  // 1, 2 or 4 when the format is filled directly, 0 for XPutPixel
+  std::uint32_t valors[16] = {};
+  int ample_pantalla = 0, alt_pantalla = 0;
+  alignas(8) unsigned char pixels[kMidaBanda] = {};
+  unsigned char fila[65536] = {};  // one row of colour positions, for the XPutPixel formats
+};
+connexio_x11 g_x;
 
 int servidor_perdut(Display* d) {
   acabar_ara(1, "cub: WINDOW_ALREADY_CLOSED: lost the connection to the X server \"",
@@ -51,7 +55,7 @@ const char* decimal(unsigned n, char* text) {
 // failure of ours, the window's destruction by another client the one with a name.
 int error_x(Display* d, XErrorEvent* ev) {
   if ((ev->error_code == BadWindow || ev->error_code == BadDrawable) &&
-      ev->resourceid == g_finestra.load()) {
+      ev->resourceid == g_x.finestra.load()) {
     acabar_ara(1, "cub: WINDOW_ALREADY_CLOSED: the window was destroyed by another X client\n");
   }
   char text[160] = {};
@@ -94,16 +98,16 @@ bool preparar_colors(Window w, const XWindowAttributes& at, char* motiu, std::si
   if (v->c_class == TrueColor || v->c_class == DirectColor) {
     for (int i = 0; i < 16; ++i) {
       const std::uint32_t rgb = kPaleta[i];
-      g_valors[i] = static_cast<std::uint32_t>(canal((rgb >> 16) & 255, v->red_mask) |
-                                               canal((rgb >> 8) & 255, v->green_mask) |
-                                               canal(rgb & 255, v->blue_mask));
+      g_x.valors[i] = static_cast<std::uint32_t>(canal((rgb >> 16) & 255, v->red_mask) |
+                                                 canal((rgb >> 8) & 255, v->green_mask) |
+                                                 canal(rgb & 255, v->blue_mask));
     }
     return true;
   }
   Colormap mapa = at.colormap;
   if (at.visual == DefaultVisualOfScreen(at.screen)) {
     mapa = DefaultColormapOfScreen(at.screen);
-    XSetWindowColormap(g_display, w, mapa);
+    XSetWindowColormap(g_x.display, w, mapa);
   }
   for (int i = 0; i < 16; ++i) {
     XColor c{};
@@ -111,21 +115,21 @@ bool preparar_colors(Window w, const XWindowAttributes& at, char* motiu, std::si
     c.green = static_cast<unsigned short>(((kPaleta[i] >> 8) & 255) * 257);
     c.blue = static_cast<unsigned short>((kPaleta[i] & 255) * 257);
     c.flags = DoRed | DoGreen | DoBlue;
-    if (XAllocColor(g_display, mapa, &c) == 0) {
+    if (XAllocColor(g_x.display, mapa, &c) == 0) {
       std::snprintf(motiu, n,
                     "cannot draw at the X screen's depth %d (%s): no colour cell is left for "
                     "the window's 16 colours",
                     at.depth, nom_classe(v->c_class));
       return false;
     }
-    g_valors[i] = static_cast<std::uint32_t>(c.pixel);
+    g_x.valors[i] = static_cast<std::uint32_t>(c.pixel);
   }
   return true;
 }
 
 bool preparar_banda(const XWindowAttributes& at, char* motiu, std::size_t n) {
   int quants = 0;
-  XPixmapFormatValues* formats = XListPixmapFormats(g_display, &quants);
+  XPixmapFormatValues* formats = XListPixmapFormats(g_x.display, &quants);
   int bits = 0, farciment = 0;
   for (int i = 0; i < quants; ++i) {
     if (formats[i].depth == at.depth) {
@@ -139,29 +143,29 @@ bool preparar_banda(const XWindowAttributes& at, char* motiu, std::size_t n) {
                   at.depth);
     return false;
   }
-  std::memset(&g_banda, 0, sizeof g_banda);
-  g_banda.format = ZPixmap;
-  g_banda.depth = at.depth;
-  g_banda.bits_per_pixel = bits;
-  g_banda.bitmap_pad = farciment;
-  g_banda.bitmap_unit = BitmapUnit(g_display);
-  g_banda.bitmap_bit_order = BitmapBitOrder(g_display);
+  std::memset(&g_x.banda, 0, sizeof g_x.banda);
+  g_x.banda.format = ZPixmap;
+  g_x.banda.depth = at.depth;
+  g_x.banda.bits_per_pixel = bits;
+  g_x.banda.bitmap_pad = farciment;
+  g_x.banda.bitmap_unit = BitmapUnit(g_x.display);
+  g_x.banda.bitmap_bit_order = BitmapBitOrder(g_x.display);
   // The bands are filled in this machine's order; Xlib converts them when the server's differs.
   const std::uint16_t u = 1;
   unsigned char primer = 0;
   std::memcpy(&primer, &u, 1);
-  g_banda.byte_order = primer == 1 ? LSBFirst : MSBFirst;
-  g_banda.red_mask = at.visual->red_mask;
-  g_banda.green_mask = at.visual->green_mask;
-  g_banda.blue_mask = at.visual->blue_mask;
-  g_bytes_pixel = (bits == 8 || bits == 16 || bits == 32) ? bits / 8 : 0;
+  g_x.banda.byte_order = primer == 1 ? LSBFirst : MSBFirst;
+  g_x.banda.red_mask = at.visual->red_mask;
+  g_x.banda.green_mask = at.visual->green_mask;
+  g_x.banda.blue_mask = at.visual->blue_mask;
+  g_x.bytes_pixel = (bits == 8 || bits == 16 || bits == 32) ? bits / 8 : 0;
   return true;
 }
 
 // The bytes of one band row of ample pixels.
 int pas_banda(int ample) {
-  const long long bits = static_cast<long long>(ample) * g_banda.bits_per_pixel;
-  const int farciment = g_banda.bitmap_pad;
+  const long long bits = static_cast<long long>(ample) * g_x.banda.bits_per_pixel;
+  const int farciment = g_x.banda.bitmap_pad;
   return static_cast<int>((bits + farciment - 1) / farciment * (farciment / 8));
 }
 
@@ -207,69 +211,69 @@ bool preparar_x11(SDL_Window* finestra, char* motiu, std::size_t n) {
     std::snprintf(motiu, n, "SDL_GetWindowWMInfo: %s", SDL_GetError());
     return false;
   }
-  g_display = info.info.x11.display;
+  g_x.display = info.info.x11.display;
   const Window w = info.info.x11.window;
-  g_finestra = w;
+  g_x.finestra = w;
   XWindowAttributes at;
-  if (XGetWindowAttributes(g_display, w, &at) == 0) {
+  if (XGetWindowAttributes(g_x.display, w, &at) == 0) {
     std::snprintf(motiu, n, "XGetWindowAttributes failed");
     return false;
   }
-  g_ample_pantalla = WidthOfScreen(at.screen);
-  g_alt_pantalla = HeightOfScreen(at.screen);
+  g_x.ample_pantalla = WidthOfScreen(at.screen);
+  g_x.alt_pantalla = HeightOfScreen(at.screen);
   if (!preparar_colors(w, at, motiu, n) || !preparar_banda(at, motiu, n)) return false;
-  g_gc = XCreateGC(g_display, w, 0, nullptr);
+  g_x.gc = XCreateGC(g_x.display, w, 0, nullptr);
   // The server paints what lies around the picture, and every exposed part, black: no pixels
   // of ours are needed for it.
-  XSetWindowBackground(g_display, w, g_valors[BLACK]);
+  XSetWindowBackground(g_x.display, w, g_x.valors[BLACK]);
   return true;
 }
 
 void pantalla_x11(int& ample, int& alt) {
-  ample = g_ample_pantalla;
-  alt = g_alt_pantalla;
+  ample = g_x.ample_pantalla;
+  alt = g_x.alt_pantalla;
 }
 
 bool destruida_x11(const SDL_SysWMmsg* msg) {
   return msg != nullptr && msg->subsystem == SDL_SYSWM_X11 &&
          msg->msg.x11.event.type == DestroyNotify &&
-         msg->msg.x11.event.xdestroywindow.window == g_finestra.load();
+         msg->msg.x11.event.xdestroywindow.window == g_x.finestra.load();
 }
 
 void esborrar_x11() {
-  XClearWindow(g_display, g_finestra.load());
+  XClearWindow(g_x.display, g_x.finestra.load());
 }
 
 void redimensionar_x11(int ample, int alt) {
-  XResizeWindow(g_display, g_finestra.load(), static_cast<unsigned>(ample),
+  XResizeWindow(g_x.display, g_x.finestra.load(), static_cast<unsigned>(ample),
                 static_cast<unsigned>(alt));
-  XFlush(g_display);
+  XFlush(g_x.display);
 }
 
 void presentar_x11(const imatge& im, const geometria& g, const rect_finestra& d) {
   static constexpr std::uint32_t kPosicions[16] = {0, 1, 2,  3,  4,  5,  6,  7,
                                                    8, 9, 10, 11, 12, 13, 14, 15};
-  const Window w = g_finestra.load();
+  const Window w = g_x.finestra.load();
   const int pas = pas_banda(d.ample);
   const int files = std::max(1, static_cast<int>(kMidaBanda / static_cast<std::size_t>(pas)));
   for (int f = 0; f < d.alt; f += files) {
     const int n = std::min(files, d.alt - f);
-    g_banda.width = d.ample;
-    g_banda.height = n;
-    g_banda.bytes_per_line = pas;
-    g_banda.data = reinterpret_cast<char*>(g_pixels);
-    if (XInitImage(&g_banda) == 0) return;
-    if (g_bytes_pixel != 0) {
-      omplir(im, g, d, f, n, g_pixels, pas, g_bytes_pixel, g_valors);
+    g_x.banda.width = d.ample;
+    g_x.banda.height = n;
+    g_x.banda.bytes_per_line = pas;
+    g_x.banda.data = reinterpret_cast<char*>(g_x.pixels);
+    if (XInitImage(&g_x.banda) == 0) return;
+    if (g_x.bytes_pixel != 0) {
+      omplir(im, g, d, f, n, g_x.pixels, pas, g_x.bytes_pixel, g_x.valors);
     } else {
       for (int i = 0; i < n; ++i) {
-        omplir(im, g, d, f + i, 1, g_fila, 0, 1, kPosicions);
-        for (int x = 0; x < d.ample; ++x) XPutPixel(&g_banda, x, i, g_valors[g_fila[x]]);
+        omplir(im, g, d, f + i, 1, g_x.fila, 0, 1, kPosicions);
+        for (int x = 0; x < d.ample; ++x) XPutPixel(&g_x.banda, x, i, g_x.valors[g_x.fila[x]]);
       }
     }
-    XPutImage(g_display, w, g_gc, &g_banda, 0, 0, d.x, d.y + f, static_cast<unsigned>(d.ample),
-              static_cast<unsigned>(n));
+    XPutImage(g_x.display, w, g_x.gc, &g_x.banda, 0, 0, d.x, d.y + f,
+              static_cast<unsigned>(d.ample), static_cast<unsigned>(n));
   }
-  g_banda.data = nullptr;
-  XFlush(g_display);
+  g_x.banda.data = nullptr;
+  XFlush(g_x.display);
 }

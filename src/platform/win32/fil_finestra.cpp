@@ -1,16 +1,17 @@
-// The window thread: the window and its message loop on the process's main thread, the
-// system's entry on a second thread. The two share only the picture handed over whole and the
-// key queue (estat.h).
+// The Win32 backend's window thread: the window and its message loop on the process's main
+// thread. It shares with the system's thread only the picture handed over and the key queue
+// (estat.h).
 
+#include "platform/fil_finestra.h"
+
+#include <windows.h>
+
+#include <atomic>
 #include <cstdio>
-#include <cstring>
-#include <system_error>
-#include <thread>
 
 #include "platform/colors.h"
-#include "platform/geometria.h"
+#include "platform/lliurament.h"
 #include "platform/platform.h"
-#include "platform/win32/estat.h"
 #include "platform/win32/tecles.h"
 
 namespace {
@@ -18,12 +19,27 @@ namespace {
 constexpr const wchar_t* kClasse = L"cub";
 constexpr DWORD kEstil = WS_OVERLAPPEDWINDOW;
 
+// A DIB's rows start on 4-byte boundaries: the picture's 801 pixels a row take 804 bytes.
+constexpr int kPasDib = (kAmplePixels + 3) / 4 * 4;
+
+// Our message to the window: a picture was handed over, or the system's entry has returned.
+constexpr UINT kMissatgeDespertar = WM_APP + 1;
+
 // The picture as GDI paints it: 8 bits a pixel, rows top first, the 16 colours as its table.
 struct bitmap_paleta {
   BITMAPINFOHEADER capcalera;
   RGBQUAD colors[16];
 };
-bitmap_paleta g_bitmap;
+
+// The window thread's own state (but finestra, which the system's thread reads to wake it).
+struct fil_win32 {
+  std::atomic<HWND> finestra{nullptr};  // set once the window exists
+  bitmap_paleta bitmap;
+  // The picture on the screen, one palette index a pixel in the DIB's rows: the window
+  // thread's own copy of the last one handed over.
+  std::uint8_t mostrada[kAltPixels][kPasDib];
+};
+fil_win32 g_fil;
 
 // The outer size of a window whose client area holds the picture at scale 1.
 SIZE mida_exterior() {
@@ -33,7 +49,7 @@ SIZE mida_exterior() {
 }
 
 void preparar_bitmap() {
-  BITMAPINFOHEADER& c = g_bitmap.capcalera;
+  BITMAPINFOHEADER& c = g_fil.bitmap.capcalera;
   c.biSize = sizeof c;
   c.biWidth = kAmplePixels;
   c.biHeight = -kAltPixels;  // negative: the first row is the top one
@@ -42,42 +58,73 @@ void preparar_bitmap() {
   c.biCompression = BI_RGB;
   c.biClrUsed = 16;
   for (int i = 0; i < 16; ++i) {
-    g_bitmap.colors[i].rgbRed = static_cast<BYTE>(kPaleta[i] >> 16);
-    g_bitmap.colors[i].rgbGreen = static_cast<BYTE>(kPaleta[i] >> 8);
-    g_bitmap.colors[i].rgbBlue = static_cast<BYTE>(kPaleta[i]);
+    g_fil.bitmap.colors[i].rgbRed = static_cast<BYTE>(kPaleta[i] >> 16);
+    g_fil.bitmap.colors[i].rgbGreen = static_cast<BYTE>(kPaleta[i] >> 8);
+    g_fil.bitmap.colors[i].rgbBlue = static_cast<BYTE>(kPaleta[i]);
   }
 }
 
-// The picture scaled by the largest whole factor that fits the client area and centred, on
-// black: every pixel a square block, never a blur.
+// The picture's place in the client area: GDI scales as it paints, at no cost in memory, so
+// the window alone bounds the scale.
+geometria geometria_client(HWND h, int& ample, int& alt) {
+  RECT client;
+  GetClientRect(h, &client);
+  ample = client.right - client.left;
+  alt = client.bottom - client.top;
+  return calcular_geometria(ample, alt, ample, alt);
+}
+
+// What the window must paint again: the picture scaled by the largest whole factor that fits
+// the client area and centred, on black, every pixel a square block, never a blur. Only the
+// picture's pixels under the part to paint are sent.
 void pintar(HWND h) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
-  RECT client;
-  GetClientRect(h, &client);
-  const int ample = client.right - client.left;
-  const int alt = client.bottom - client.top;
-  // GDI scales as it paints, at no cost in memory: the window alone bounds the scale.
-  const geometria g = calcular_geometria(ample, alt, ample, alt);
-  const int dw = kAmplePixels * g.escala;
-  const int dh = kAltPixels * g.escala;
+  int ample = 0, alt = 0;
+  const geometria g = geometria_client(h, ample, alt);
   const int x0 = g.x;
   const int y0 = g.y;
 
   // Black around the picture, painted apart so the picture itself is painted once.
   const int desa = SaveDC(dc);
-  ExcludeClipRect(dc, x0, y0, x0 + dw, y0 + dh);
-  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ExcludeClipRect(dc, x0, y0, x0 + kAmplePixels * g.escala, y0 + kAltPixels * g.escala);
+  FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   RestoreDC(dc, desa);
 
-  estat_finestra& e = finestra_win32();
-  SetStretchBltMode(dc, COLORONCOLOR);
-  {
-    std::lock_guard<std::mutex> l(e.m_imatge);
-    StretchDIBits(dc, x0, y0, dw, dh, 0, 0, kAmplePixels, kAltPixels, e.dib,
-                  reinterpret_cast<const BITMAPINFO*>(&g_bitmap), DIB_RGB_COLORS, SRCCOPY);
+  const rectangle r = en_imatge(
+      g, rect_finestra{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+                       ps.rcPaint.bottom - ps.rcPaint.top});
+  if (!es_buit(r)) {
+    // The rows r covers make a DIB of their own, sent whole: no source row to count from the
+    // top or the bottom.
+    const int files = r.y1 - r.y0 + 1;
+    const int columnes = r.x1 - r.x0 + 1;
+    bitmap_paleta b = g_fil.bitmap;
+    b.capcalera.biHeight = -files;
+    SetStretchBltMode(dc, COLORONCOLOR);
+    StretchDIBits(dc, x0 + r.x0 * g.escala, y0 + r.y0 * g.escala, columnes * g.escala,
+                  files * g.escala, r.x0, 0, columnes, files, g_fil.mostrada[r.y0],
+                  reinterpret_cast<const BITMAPINFO*>(&b), DIB_RGB_COLORS, SRCCOPY);
   }
   EndPaint(h, &ps);
+}
+
+// The system's thread has woken the window: what it handed over is taken and that part of the
+// window painted again; at the entry's end the last picture is painted at once.
+void despertada(HWND h) {
+  const bool acabada = entrada_acabada(finestra_compartida());
+  const rectangle r = prendre_imatge(finestra_compartida(), &g_fil.mostrada[0][0], kPasDib);
+  int ample = 0, alt = 0;
+  const geometria g = geometria_client(h, ample, alt);
+  const rect_finestra d = en_finestra(g, r, ample, alt);
+  if (d.ample > 0) {
+    const RECT rc = {d.x, d.y, d.x + d.ample, d.y + d.alt};
+    InvalidateRect(h, &rc, FALSE);
+  }
+  if (acabada) {
+    UpdateWindow(h);
+    PostQuitMessage(0);
+  }
 }
 
 // Closing the window ends the program at once, the system's thread wherever it is: no
@@ -89,13 +136,12 @@ void pintar(HWND h) {
 }
 
 LRESULT CALLBACK procediment(HWND h, UINT missatge, WPARAM w, LPARAM l) {
-  estat_finestra& e = finestra_win32();
   switch (missatge) {
     case WM_CLOSE:
       tancar();
     case WM_KEYDOWN:
     case WM_CHAR:
-      rebre_tecla(e.cua, missatge, w, l);
+      rebre_tecla(finestra_compartida().cua, missatge, w, l);
       return 0;
     case WM_PAINT:
       pintar(h);
@@ -109,14 +155,8 @@ LRESULT CALLBACK procediment(HWND h, UINT missatge, WPARAM w, LPARAM l) {
       mides->ptMinTrackSize = {s.cx, s.cy};
       return 0;
     }
-    case kMissatgeImatge: {
-      std::lock_guard<std::mutex> lock(e.m_imatge);
-      e.avisada = false;
-      InvalidateRect(h, nullptr, FALSE);
-      return 0;
-    }
-    case kMissatgeFi:
-      PostQuitMessage(0);
+    case kMissatgeDespertar:
+      despertada(h);
       return 0;
     default:
       return DefWindowProcW(h, missatge, w, l);
@@ -144,7 +184,15 @@ std::int32_t fallar_obertura(char* motiu, std::size_t n, const char* crida) {
   return kCreateThreadFailed;
 }
 
-std::int32_t obrir(char* motiu, std::size_t n, HWND& finestra) {
+}  // namespace
+
+void preparar_finestra() {
+  // The picture is scaled by whole factors only: without this, a screen scaled above 100 %
+  // would have the system stretch the window, blurred.
+  SetProcessDPIAware();
+}
+
+std::int32_t obrir_finestra(char* motiu, std::size_t n) {
   preparar_bitmap();
   HINSTANCE instancia = GetModuleHandleW(nullptr);
   WNDCLASSEXW classe = {};
@@ -158,59 +206,24 @@ std::int32_t obrir(char* motiu, std::size_t n, HWND& finestra) {
   if (RegisterClassExW(&classe) == 0) return fallar_obertura(motiu, n, "RegisterClassExW");
   const SIZE s = mida_exterior();
   SetLastError(0);
-  finestra = CreateWindowExW(0, kClasse, L"cub", kEstil, CW_USEDEFAULT, CW_USEDEFAULT, s.cx, s.cy,
-                             nullptr, nullptr, instancia, nullptr);
+  HWND finestra = CreateWindowExW(0, kClasse, L"cub", kEstil, CW_USEDEFAULT, CW_USEDEFAULT, s.cx,
+                                  s.cy, nullptr, nullptr, instancia, nullptr);
   if (finestra == nullptr) return fallar_obertura(motiu, n, "CreateWindowExW");
+  g_fil.finestra = finestra;  // before the answer: whoever sees the window open can wake it
   ShowWindow(finestra, SW_SHOWNORMAL);
   UpdateWindow(finestra);
   return 0;
 }
 
-// The main thread's work: open the window when the entry asks for it, then run its message
-// loop until the entry returns.
-void servir(estat_finestra& e) {
-  if (!esperar_demanda(e)) return;
-  char motiu[kMidaMotiu] = {};
-  HWND finestra = nullptr;
-  const std::int32_t resultat = obrir(motiu, sizeof motiu, finestra);
-  e.finestra = finestra;  // before the answer: whoever sees the window open sees it
-  contestar(e, resultat, motiu);
-  if (resultat >= 0) {
-    MSG m;
-    while (GetMessageW(&m, nullptr, 0, 0) > 0) {
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
-    return;
+void bucle_finestra(estat_finestra& /*e*/) {
+  MSG m;
+  while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
   }
-  esperar_fi(e);
 }
 
-void executar_entrada(int (*entrada)()) {
-  const int estat = entrada();
-  estat_finestra& e = finestra_win32();
-  acabar_entrada(e, estat);
-  HWND finestra = e.oberta ? e.finestra.load() : nullptr;
-  if (finestra != nullptr) PostMessageW(finestra, kMissatgeFi, 0, 0);
-}
-
-}  // namespace
-
-int plat_executar(int (*entrada)()) {
-  estat_finestra& e = finestra_win32();
-  // The picture is scaled by whole factors only: without this, a screen scaled above 100 %
-  // would have the system stretch the window, blurred.
-  SetProcessDPIAware();
-  // A local thread: when the window is closed the program ends with it still joinable, and no
-  // destructor of static storage ever sees it.
-  std::thread fil;
-  try {
-    fil = std::thread(executar_entrada, entrada);
-  } catch (const std::system_error& err) {
-    std::fprintf(stderr, "cub: CREATE_THREAD_FAILED: %s\n", err.what());
-    return 1;
-  }
-  servir(e);
-  fil.join();
-  return e.estat_sortida;
+void despertar_finestra() {
+  const HWND finestra = g_fil.finestra;
+  if (finestra != nullptr) PostMessageW(finestra, kMissatgeDespertar, 0, 0);
 }

@@ -1,34 +1,36 @@
 #include "platform/win32/tecles.h"
 
+#include "platform/colors.h"
+
+namespace {
+
+// The virtual keys that make no text, and their codes.
+struct tecla {
+  WPARAM vk;
+  std::int32_t codi;
+};
+constexpr tecla kTecles[] = {
+    {VK_LEFT, vk_left}, {VK_UP, vk_up},         {VK_RIGHT, vk_right},
+    {VK_DOWN, vk_down}, {VK_DELETE, vk_delete}, {VK_RETURN, 13},
+    {VK_ESCAPE, 27},    {VK_BACK, 8},           {VK_TAB, 9},
+};
+
+// The code of a virtual key that makes no text; -1 for every other key.
 std::int32_t codi_de_tecla(WPARAM vk) {
-  switch (vk) {
-    case VK_LEFT:
-      return 37;
-    case VK_UP:
-      return 38;
-    case VK_RIGHT:
-      return 39;
-    case VK_DOWN:
-      return 40;
-    case VK_DELETE:
-      return 46;
-    case VK_RETURN:
-      return 13;
-    case VK_ESCAPE:
-      return 27;
-    case VK_BACK:
-      return 8;
-    case VK_TAB:
-      return 9;
-    default:
-      return -1;
+  for (const tecla& t : kTecles) {
+    if (t.vk == vk) return t.codi;
   }
+  return -1;
 }
 
+// The code of a WM_CHAR's UTF-16 unit: the characters 32 to 255 but 127. -1 for the others
+// (control characters, which the keys above already gave, and everything beyond 255).
 std::int32_t codi_de_caracter(WPARAM unitat) {
   if (unitat < 32 || unitat > 255 || unitat == 127) return -1;
   return static_cast<std::int32_t>(unitat);
 }
+
+}  // namespace
 
 bool rebre_tecla(cua_tecles& q, UINT missatge, WPARAM w, LPARAM l) {
   std::int32_t codi = -1;

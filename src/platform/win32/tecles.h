@@ -9,15 +9,9 @@
 
 #include "platform/cua.h"
 
-// The code of a virtual key that makes no text: the arrows left 37, up 38, right 39, down 40,
-// Delete 46, Return 13, Escape 27, Backspace 8, Tab 9. -1 for every other key.
-std::int32_t codi_de_tecla(WPARAM vk);
-
-// The code of a WM_CHAR's UTF-16 unit: the characters 32 to 255 but 127. -1 for the others
-// (control characters, which the keys above already gave, and everything beyond 255).
-std::int32_t codi_de_caracter(WPARAM unitat);
-
-// Turns one WM_KEYDOWN or WM_CHAR into a press in q; other messages are ignored. Bit 30 of
+// Turns one WM_KEYDOWN or WM_CHAR into a press in q; other messages are ignored. The keys that
+// make no text give the arrows left 37, up 38, right 39, down 40, Delete 46, Return 13, Escape
+// 27, Backspace 8, Tab 9; a character its code when it is 32 to 255 but 127. Bit 30 of
 // lParam tells a held key's auto-repeat, taken only while no press waits. Returns whether the
 // message was one of the two.
 bool rebre_tecla(cua_tecles& q, UINT missatge, WPARAM w, LPARAM l);

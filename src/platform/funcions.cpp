@@ -1,15 +1,15 @@
-// The window library's plain functions, called on the system's thread. The window itself lives
-// on the main thread (fil_finestra.cpp); these only share the picture handed over and the key
-// queue.
+// The window library's plain functions, called on the system's thread, for every real
+// backend. The window itself lives on the main thread (each backend's fil_finestra.cpp); these
+// only share the picture handed over and the key queue.
 
 #include <chrono>
 #include <cstring>
 #include <thread>
 
+#include "platform/fil_finestra.h"
+#include "platform/lliurament.h"
 #include "platform/platform.h"
 #include "platform/ritme.h"
-#include "platform/sdl/estat.h"
-#include "platform/sdl/lliurament.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::int32_t fallada_propia(std::int32_t codi) {
 }
 
 // The system stops drawing to wait: the window gets the picture as it stands. The first time
-// the window is always woken, since it shows itself then, even with nothing drawn.
+// the window is always woken, since it may show itself only then, even with nothing drawn.
 void lliurar(estat_finestra& e) {
   static bool primera = true;
   if (lliurar_imatge(e) || primera) despertar_finestra();
@@ -35,7 +35,7 @@ void lliurar(estat_finestra& e) {
 
 }  // namespace
 
-estat_finestra& finestra_sdl() {
+estat_finestra& finestra_compartida() {
   // Never destroyed: an exit may come while the other thread still waits on its members.
   union sense_destructor {
     estat_finestra e;
@@ -47,7 +47,7 @@ estat_finestra& finestra_sdl() {
 }
 
 std::int32_t CreateGraphWindow(std::int32_t /*mode*/) {
-  return demanar_obertura(finestra_sdl(), g_motiu);
+  return demanar_obertura(finestra_compartida(), g_motiu);
 }
 
 std::int32_t GetDLLVersion() {
@@ -55,14 +55,14 @@ std::int32_t GetDLLVersion() {
 }
 
 std::int32_t KeyHit() {
-  estat_finestra& e = finestra_sdl();
+  estat_finestra& e = finestra_compartida();
   if (!e.oberta) return fallada_propia(kWindowNotOpen);
   lliurar(e);
   return consultar_cua(g_ritme, e.cua) ? 1 : 0;
 }
 
 std::int32_t GetKey() {
-  estat_finestra& e = finestra_sdl();
+  estat_finestra& e = finestra_compartida();
   altra_crida(g_ritme);
   if (!e.oberta) return fallada_propia(kWindowNotOpen);
   return cua_treure(e.cua);
@@ -70,7 +70,7 @@ std::int32_t GetKey() {
 
 std::int32_t DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                       std::int32_t color) {
-  estat_finestra& e = finestra_sdl();
+  estat_finestra& e = finestra_compartida();
   altra_crida(g_ritme);
   if (!e.oberta) return fallada_propia(kWindowNotOpen);
   if (color < 0 || color > 15) return fallada_propia(kInvalidColorValue);
@@ -80,7 +80,7 @@ std::int32_t DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
 }
 
 void plat_mostrar() {
-  estat_finestra& e = finestra_sdl();
+  estat_finestra& e = finestra_compartida();
   if (e.oberta) lliurar(e);
 }
 
@@ -93,18 +93,18 @@ void plat_pausa(std::int32_t ms) {
 
 // The picture's size, whatever size the window has been given: the system draws into it.
 std::int32_t GetWindowWidth() {
-  return finestra_sdl().oberta ? kAmplePixels : fallada_propia(kWindowNotOpen);
+  return finestra_compartida().oberta ? kAmplePixels : fallada_propia(kWindowNotOpen);
 }
 std::int32_t GetWindowHeight() {
-  return finestra_sdl().oberta ? kAltPixels : fallada_propia(kWindowNotOpen);
+  return finestra_compartida().oberta ? kAltPixels : fallada_propia(kWindowNotOpen);
 }
 
 // No text is drawn in the window; these are the cell of the classic 8 x 16 console font.
 std::int32_t GetFontWidth() {
-  return finestra_sdl().oberta ? 8 : fallada_propia(kWindowNotOpen);
+  return finestra_compartida().oberta ? 8 : fallada_propia(kWindowNotOpen);
 }
 std::int32_t GetFontHeight() {
-  return finestra_sdl().oberta ? 16 : fallada_propia(kWindowNotOpen);
+  return finestra_compartida().oberta ? 16 : fallada_propia(kWindowNotOpen);
 }
 
 const char* plat_motiu() {

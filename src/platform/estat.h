@@ -1,25 +1,13 @@
 #pragma once
-// What the window thread and the system's thread share inside the SDL backend; internal to it.
+// What the window thread and the system's thread share inside a real backend (SDL, Win32);
+// internal to the real backends. lliurament.h draws who waits on what.
 
-#include <atomic>
-#include <condition_variable>
-#include <cstdint>
 #include <mutex>
 
 #include "platform/cua.h"
+#include "platform/geometria.h"
 #include "platform/obertura.h"
 #include "platform/raster.h"
-
-// A rectangle of the picture, both corners inside; empty when x0 > x1 or y0 > y1.
-struct rectangle {
-  int x0 = 1, y0 = 1, x1 = 0, y1 = 0;
-  bool operator==(const rectangle&) const = default;
-};
-
-bool es_buit(const rectangle& r);
-
-// r grows to cover s too.
-void unir(rectangle& r, const rectangle& s);
 
 // Opening the window and the end of the system's entry come first, in obertura.
 struct estat_finestra : obertura {
@@ -38,8 +26,4 @@ struct estat_finestra : obertura {
 
 // The one shared state, in static storage that is never destroyed: the program may end while
 // the other thread still waits on it.
-estat_finestra& finestra_sdl();
-
-// Wakes the window thread so it shows what was handed over or sees the entry's end. Any thread;
-// does nothing before the window is open.
-void despertar_finestra();
+estat_finestra& finestra_compartida();

@@ -1,20 +1,7 @@
-#include "platform/sdl/lliurament.h"
+#include "platform/lliurament.h"
 
 #include <algorithm>
 #include <cstring>
-
-bool es_buit(const rectangle& r) {
-  return r.x0 > r.x1 || r.y0 > r.y1;
-}
-
-void unir(rectangle& r, const rectangle& s) {
-  if (es_buit(s)) return;
-  if (es_buit(r)) {
-    r = s;
-    return;
-  }
-  r = {std::min(r.x0, s.x0), std::min(r.y0, s.y0), std::max(r.x1, s.x1), std::max(r.y1, s.y1)};
-}
 
 void marcar_segment(rectangle& r, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                     std::int32_t y2) {
@@ -53,14 +40,14 @@ bool lliurar_imatge(estat_finestra& e) {
   return avisar;
 }
 
-rectangle prendre_imatge(estat_finestra& e, imatge& mostrada) {
+rectangle prendre_imatge(estat_finestra& e, std::uint8_t* files, int pas) {
   std::lock_guard<std::mutex> l(e.m_imatge);
   const rectangle r = e.pendent;
   e.pendent = rectangle{};
   if (es_buit(r)) return r;
   const std::size_t n = static_cast<std::size_t>(r.x1 - r.x0) + 1;
   for (int y = r.y0; y <= r.y1; ++y) {
-    std::memcpy(&mostrada.pixel[y][r.x0], &e.lliurada.pixel[y][r.x0], n);
+    std::memcpy(files + static_cast<std::ptrdiff_t>(y) * pas + r.x0, &e.lliurada.pixel[y][r.x0], n);
   }
   return r;
 }

@@ -1,0 +1,53 @@
+// The two threads of a real backend: the window on the process's main thread, the system's
+// entry on a second one (lliurament.h draws how they meet).
+
+#include <cstdio>
+#include <system_error>
+#include <thread>
+
+#include "platform/fil_finestra.h"
+#include "platform/lliurament.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The main thread's work: open the window when the entry asks for it, then keep it alive.
+void servir(estat_finestra& e) {
+  if (!esperar_demanda(e)) return;
+  char motiu[kMidaMotiu] = {};
+  const std::int32_t resultat = obrir_finestra(motiu, sizeof motiu);
+  contestar(e, resultat, motiu);
+  if (resultat >= 0) {
+    bucle_finestra(e);
+    return;
+  }
+  esperar_fi(e);
+}
+
+void executar_entrada(int (*entrada)()) {
+  const int estat = entrada();
+  estat_finestra& e = finestra_compartida();
+  // The end is a wait too: the last picture is handed over whole.
+  if (e.oberta) lliurar_imatge(e);
+  acabar_entrada(e, estat);
+  despertar_finestra();
+}
+
+}  // namespace
+
+int plat_executar(int (*entrada)()) {
+  estat_finestra& e = finestra_compartida();
+  preparar_finestra();
+  // A local thread: when the window is closed the program ends with it still joinable, and no
+  // destructor of static storage ever sees it.
+  std::thread fil;
+  try {
+    fil = std::thread(executar_entrada, entrada);
+  } catch (const std::system_error& err) {
+    std::fprintf(stderr, "cub: CREATE_THREAD_FAILED: %s\n", err.what());
+    return 1;
+  }
+  servir(e);
+  fil.join();
+  return e.estat_sortida;
+}

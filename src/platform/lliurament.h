@@ -1,0 +1,42 @@
+#pragma once
+// How a picture travels from the system's thread to the window: DrawLine notes where it drew,
+// the system hands the picture over whole where it stops to wait, and the window takes what
+// changed since it last took it. Only what changed is copied, and only where it changed is
+// shown again.
+//
+// The two threads of a real backend, over estat_finestra (fils.cpp starts them):
+//
+//   main thread: the window               system's thread: the entry
+//   preparar_finestra; starts the other --> entrada()
+//   esperar_demanda waits on obertura   <-- CreateGraphWindow asks, waits on obertura
+//   obrir_finestra; contestar wakes it  --> gets the answer
+//   bucle_finestra sleeps in the window         DrawLine: into dibuix, dibuixat grows
+//     system's event wait               <-- KeyHit, plat_pausa, plat_mostrar: lliurar_imatge
+//                                             under m_imatge; despertar_finestra when the
+//                                             window had taken all before
+//     prendre_imatge under m_imatge, shows      KeyHit may wait on the key queue
+//     the rectangle; a key: cua_posar   --> wakes KeyHit or GetKey
+//     a close ends the program at once
+//                                       <-- the entry returns: lliurar_imatge, acabar_entrada,
+//     sees the end: shows the last              despertar_finestra
+//     picture and returns
+//   joins the system's thread and returns its status
+
+#include <cstdint>
+
+#include "platform/estat.h"
+
+// r grows to cover the pixels of the segment that lie in the picture.
+void marcar_segment(rectangle& r, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                    std::int32_t y2);
+
+// The system's thread: hands the picture drawn so far over. True when the window has to be
+// woken (it has taken everything handed over before and something changed now).
+bool lliurar_imatge(estat_finestra& e);
+
+// The window thread: copies what was handed over since it last took into the picture at
+// files, row y at files + y * pas, and returns where that is (empty when nothing changed).
+rectangle prendre_imatge(estat_finestra& e, std::uint8_t* files, int pas);
+inline rectangle prendre_imatge(estat_finestra& e, imatge& mostrada) {
+  return prendre_imatge(e, &mostrada.pixel[0][0], kAmplePixels);
+}
