@@ -14,8 +14,8 @@ The marks, in ms after the launch (the fork):
   thread              the viewer starts its system's thread (the floor has none)
   create_window(_done) SDL_CreateWindow called (and returned)
   show_window         the viewer shows its window, with the first picture handed over
-  picture(_done)      the first picture sent: the viewer's XPutImage, the floor's
-                      SDL_UpdateWindowSurface
+  picture(_done)      the first picture sent: the viewer's XShmPutImage (XPutImage on a
+                      server without MIT-SHM), the floor's SDL_UpdateWindowSurface
   mapped              the X server reports the window mapped
   frame               the first complete frame seen in the window
 """
@@ -95,10 +95,12 @@ def main():
                                       "" if None in (a, b) else "%+.1f" % (a - b)))
     print("\nspans, medians of each start-up's own differences (ms):")
     for a, b, label in SPANS:
-        row = [statistics.median(r[b] - r[a] for r in runs[name] if a in r and b in r)
-               for name in programs]
-        print("  %-92s cub %5.1f  floor %5.1f  %+5.1f" % (label, row[0], row[1],
-                                                         row[0] - row[1]))
+        row = [[r[b] - r[a] for r in runs[name] if a in r and b in r] for name in programs]
+        if not all(row):
+            print("  %-92s (a mark missing)" % label)
+            continue
+        cub, floor = (statistics.median(v) for v in row)
+        print("  %-92s cub %5.1f  floor %5.1f  %+5.1f" % (label, cub, floor, cub - floor))
 
 
 if __name__ == "__main__":
