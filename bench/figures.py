@@ -80,7 +80,7 @@ def print_tables():
     """The three platforms' tables, each with its ratios to its own floor."""
     for figures, saved in saved_runs():
         meta = saved["meta"]
-        section("%s beside %s (commit %s, %d s)" % (meta["title"], meta["floor"].strip("`"),
+        section("%s beside %s (commit %s, %d s)" % (meta["title"], meta["floor"].replace("`", ""),
                                                    meta["commit"], meta["seconds"]))
         print_table(figures, saved["results"])
 

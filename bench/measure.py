@@ -153,13 +153,25 @@ def threads(pid):
     return len(os.listdir("/proc/%d/task" % pid))
 
 
-def end_with_s(v, c):
+def end_with_s(v, c, tries=3):
     """Presses S (shift and s) through XTEST on connection c, waits for the program to end;
-    returns its exit status."""
+    returns its exit status. Under Wine a key sent right after the focus may come before Wine
+    has taken the focus and go nowhere: S is pressed again after 4 s, up to tries times, and
+    the output says how often."""
     shift, s = c.keycode("Shift_L"), c.keycode("s")
-    for kc, down in ((shift, True), (s, True), (s, False), (shift, False)):
-        c.key_event(kc, down)
-    return v.wait_exit(10)
+    for n in range(1, tries + 1):
+        for kc, down in ((shift, True), (s, True), (s, False), (shift, False)):
+            c.key_event(kc, down)
+        try:
+            status = v.wait_exit(4 if n < tries else 10)
+        except TimeoutError:
+            if n == tries:
+                raise
+            continue
+        if n > 1:
+            print("(S pressed %d times before %s ended)" % (n, os.path.basename(v.path)))
+        return status
+    raise AssertionError("not reached")
 
 
 def ms(seconds):
@@ -217,8 +229,9 @@ class X11:
 
     title = "X11, Xvfb"
 
-    def __init__(self):
-        self.x = Xvfb()
+    def __init__(self, without=()):
+        """without: X extensions the server leaves out ("MIT-SHM")."""
+        self.x = Xvfb(without=without)
         self.display = None  # where the measuring connection and XTEST go
 
     def __enter__(self):
@@ -431,6 +444,11 @@ def session(path, idle_s, presses, rng, stage=X11, env=None, focus=False):
                 r["wakeups"] = (n1 - n0) / span
                 r["switches"] = (s1 - s0) / span
             if presses:
+                # The keys start from the picture as it stands now; a window that changed
+                # since its first complete frame, with no key, is noted.
+                now = settled_image(c, v.wid, WIDTH, HEIGHT)
+                r["changed_since_start"] = now != a
+                a = now
                 (r["latencies"], r["torn"], r["cpu_key"], r["polls"], r["rectangle"],
                  r["threads_key"]) = key_presses(c, v, a, presses, rng)
             r["rss"] = peak_rss_mb(v.pid)
@@ -451,6 +469,8 @@ def report_session(name, r):
                      "ms a key" % (len(r["latencies"]), r["torn"], ms(statistics.median(
                          r["latencies"])), ms(percentile(r["latencies"], 99)),
                          ms(r["cpu_key"])))
+    if r.get("changed_since_start"):
+        parts.append("THE PICTURE CHANGED with no key after the first complete frame")
     parts.append("peak RSS %.1f MB, %d threads, exit %d" % (r["rss"], r["threads"],
                                                           r["status"]))
     print("   ".join(parts), flush=True)
@@ -460,11 +480,13 @@ def report_session(name, r):
 # A program beside its floor: sessions interleaved, medians
 
 
-def interleaved(programs, rounds, starts, idle_s, presses, seed=1):
+def interleaved(programs, rounds, starts, idle_s, presses, seed=1, failed=None):
     """programs: {name: dict(path=..., and session()'s stage, env, focus as needed)}. rounds
     sessions of each with idle_s seconds idle and presses arrow presses, then starts more
     start-ups of each; the programs' sessions alternate, and the order reverses every round
-    so that neither program always goes first. Returns {name: [session results]}."""
+    so that neither program always goes first. Returns {name: [session results]}. failed: a
+    dict that gets {name: [reason, ...]} of the sessions that failed (under Wine one now and
+    then shows no picture or misses a key); each is printed and run once more."""
     rng = random.Random(seed)
     runs = {name: [] for name in programs}
     order = list(programs)
@@ -472,7 +494,17 @@ def interleaved(programs, rounds, starts, idle_s, presses, seed=1):
         full = rnd < rounds
         for name in order:
             p = dict(programs[name])
-            r = session(p.pop("path"), idle_s if full else 0, presses if full else 0, rng, **p)
+            path = p.pop("path")
+            for attempt in (1, 2):
+                try:
+                    r = session(path, idle_s if full else 0, presses if full else 0, rng, **p)
+                    break
+                except (RuntimeError, TimeoutError) as e:
+                    if failed is None or attempt == 2:
+                        raise
+                    reason = str(e).splitlines()[0]
+                    failed.setdefault(name, []).append(reason)
+                    print("%-5s the session failed (%s): once more" % (name, reason), flush=True)
             runs[name].append(r)
             report_session(name, r)
         order.reverse()
@@ -504,11 +536,14 @@ def beside(runs, results, a="cub", b="floor"):
         # Where the CPU per key goes: each thread's share, the threads in order of birth.
         shares = [r["threads_key"] for r in rs if "threads_key" in r]
         if shares:
-            print("      a key, by thread (medians of %d sessions): %s" % (len(shares), "; ".join(
-                "thread %d %.3f ms, %.2f wake-ups" % (
-                    i + 1, statistics.median(s[i][1] for s in shares),
-                    statistics.median(s[i][2] for s in shares))
-                for i in range(min(len(s) for s in shares)))))
+            each = [(i + 1, statistics.median(s[i][1] for s in shares),
+                     statistics.median(s[i][2] for s in shares))
+                    for i in range(min(len(s) for s in shares))]
+            busy = [t for t in each if t[2] > 0]
+            print("      a key, by thread (medians of %d sessions): %s%s" % (
+                len(shares), "; ".join("thread %d %.3f ms, %.2f wake-ups" % t for t in busy),
+                "; %d more threads that never woke" % (len(each) - len(busy))
+                if len(busy) < len(each) else ""))
 
     def both(key, scale=1.0, **extra):
         if any(key in r for r in runs[a]):

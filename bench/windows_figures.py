@@ -26,7 +26,9 @@ TITLE = "Windows (cub.exe under Wine, Xvfb)"
 FLOOR = "`bench/terra_win32.cpp`, the least plain Win32/GDI program that opens the same window"
 SAVED = os.path.join(ROOT, "build", "windows", "figures.json")
 FIGURES = measure.session_figures(dict(screen_p50=1.15, screen_p99=1.15, launch=1.15,
-                                       cpu_key=1.15, rss=1.15))
+                                       cpu_key=1.15, rss=1.15)) + [
+    measure.Figure("failed", "sessions that failed under Wine and were run again", "%d", False,
+                   "", None)]
 ROUNDS = 3
 PRESSES = 60
 IDLE_S = 10.0
@@ -65,8 +67,12 @@ def main():
         measure.section("beside the floor (terra.exe): %d sessions of each with %.0f s idle and "
                         "%d arrow presses, %d more start-ups; interleaved, each under an Xvfb "
                         "of its own" % (ROUNDS, IDLE_S, PRESSES, STARTS))
-        runs = measure.interleaved(programs, ROUNDS, STARTS, IDLE_S, PRESSES)
+        failed = {}
+        runs = measure.interleaved(programs, ROUNDS, STARTS, IDLE_S, PRESSES, failed=failed)
     measure.beside(runs, results)
+    results["failed"] = {n: len(failed.get(n, ())) for n in ("cub", "floor")}
+    if failed:
+        results["failed"]["note"] = "; ".join(sorted({r for rs in failed.values() for r in rs}))
     seconds = time.monotonic() - t_start
     measure.section("all figures on %s (%.0f s)" % (TITLE, seconds))
     measure.print_table(FIGURES, results)
