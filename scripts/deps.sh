@@ -13,7 +13,6 @@ build=(
   pkg-config
   libsdl2-dev
   libx11-dev
-  libxext-dev       # MIT-SHM, the picture's band in memory shared with the X server
 )
 test=(
   googletest

@@ -1,6 +1,6 @@
 """End to end: the window on X servers of other depths and screens, and at any size. At depths
 8, 15, 16, 24 and 30 it opens and shows exactly the picture drawn, in the nearest colours the
-depth holds, whether or not the server shares memory with it (MIT-SHM). DISPLAY=:N.1 opens it on screen 1. The window is not made smaller than the
+depth holds. DISPLAY=:N.1 opens it on screen 1. The window is not made smaller than the
 picture, and a huge one costs no more memory than one of the picture's size and still shows
 the picture.
 
@@ -79,12 +79,9 @@ class Depths(unittest.TestCase):
     def test_every_depth_shows_the_exact_picture_in_its_nearest_colours(self):
         calls = start_picture()
         picture = picture_of_calls(calls)
-        # Each depth with the band in memory shared with the server (MIT-SHM), and a pixel
-        # size of each kind through the socket, as on a server without the extension.
-        cases = [(d, ()) for d in (8, 15, 16, 24, 30)] + [(d, ("MIT-SHM",)) for d in (8, 24)]
-        for depth, without in cases:
-            with self.subTest(depth=depth, without=without):
-                with Xvfb("1024x768x%d" % depth, without=without) as x:
+        for depth in (8, 15, 16, 24, 30):
+            with self.subTest(depth=depth):
+                with Xvfb("1024x768x%d" % depth) as x:
                     v = Viewer(config.cub, x.display)
                     self.addCleanup(v.stop)
                     wait_window(v)

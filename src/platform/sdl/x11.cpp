@@ -3,9 +3,6 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,10 +15,7 @@
 
 namespace {
 
-// The band buffer's size: a window of any size is sent through it in rows that fit. On a server
-// that shares memory with us (MIT-SHM) the band is a shared segment the server reads in place,
-// so a picture does not cross the connection's socket a buffer-full at a time, each one a
-// wake-up of the program and of the server.
+// The band buffer's size: a window of any size is sent through it in rows that fit.
 constexpr std::size_t kMidaBanda = std::size_t{1} << 20;
 
 // The window thread's Xlib state (but finestra, which the X handlers read on any thread).
@@ -29,15 +23,12 @@ struct connexio_x11 {
   Display* display = nullptr;
   std::atomic<unsigned long> finestra{0};  // the X window
   GC gc = nullptr;
-  XImage banda = {};    // describes the band being sent; its data is dades
+  XImage banda = {};    // describes the band being sent; its data is pixels
   int bytes_pixel = 0;  // 1, 2 or 4 when the format is filled directly, 0 for XPutPixel
   std::uint32_t valors[16] = {};
   int ample_pantalla = 0, alt_pantalla = 0;
   alignas(8) unsigned char pixels[kMidaBanda] = {};
-  unsigned char* dades = pixels;    // the band's bytes: pixels, or the shared segment
-  XShmSegmentInfo compartida = {};  // shmaddr null: no shared segment
-  bool error_compartida = false;    // the server refused the segment
-  unsigned char fila[65536] = {};   // one row of colour positions, for the XPutPixel formats
+  unsigned char fila[65536] = {};  // one row of colour positions, for the XPutPixel formats
 };
 connexio_x11 g_x;
 
@@ -72,41 +63,6 @@ int error_x(Display* d, XErrorEvent* ev) {
   char peticio[12];
   acabar_ara(1, "cub: UNKNOWN_GRAPHICS_ERROR: X error \"", text, "\" in request ",
              decimal(ev->request_code, peticio));
-}
-
-// The attach's failure (a server on another machine or in another IPC namespace) only means the
-// socket is used: noted, not fatal.
-int error_compartida(Display* /*d*/, XErrorEvent* /*ev*/) {
-  g_x.error_compartida = true;
-  return 0;
-}
-
-// A shared segment for the band when the server offers MIT-SHM and takes it; the socket
-// otherwise. The segment is marked for removal at once, so it goes with the process.
-void compartir_banda() {
-  if (XShmQueryExtension(g_x.display) == 0 || g_x.banda.byte_order != ImageByteOrder(g_x.display)) {
-    return;
-  }
-  const int id = shmget(IPC_PRIVATE, kMidaBanda, IPC_CREAT | 0600);
-  if (id < 0) return;
-  void* adreca = shmat(id, nullptr, 0);
-  shmctl(id, IPC_RMID, nullptr);
-  if (reinterpret_cast<std::intptr_t>(adreca) == -1) return;  // shmat's (void*)-1
-  g_x.compartida.shmid = id;
-  g_x.compartida.shmaddr = static_cast<char*>(adreca);
-  g_x.compartida.readOnly = True;
-  XSync(g_x.display, False);
-  g_x.error_compartida = false;
-  const XErrorHandler abans = XSetErrorHandler(error_compartida);
-  const Bool lligada = XShmAttach(g_x.display, &g_x.compartida);
-  XSync(g_x.display, False);
-  XSetErrorHandler(abans);
-  if (lligada == 0 || g_x.error_compartida) {
-    shmdt(adreca);
-    g_x.compartida = XShmSegmentInfo{};
-    return;
-  }
-  g_x.dades = static_cast<unsigned char*>(adreca);
 }
 
 // One channel of a colour in a TrueColor pixel: the 8-bit value scaled to the mask's width.
@@ -203,7 +159,6 @@ bool preparar_banda(const XWindowAttributes& at, char* motiu, std::size_t n) {
   g_x.banda.green_mask = at.visual->green_mask;
   g_x.banda.blue_mask = at.visual->blue_mask;
   g_x.bytes_pixel = (bits == 8 || bits == 16 || bits == 32) ? bits / 8 : 0;
-  compartir_banda();
   return true;
 }
 
@@ -306,29 +261,19 @@ void presentar_x11(const imatge& im, const geometria& g, const rect_finestra& d)
     g_x.banda.width = d.ample;
     g_x.banda.height = n;
     g_x.banda.bytes_per_line = pas;
-    g_x.banda.data = reinterpret_cast<char*>(g_x.dades);
+    g_x.banda.data = reinterpret_cast<char*>(g_x.pixels);
     if (XInitImage(&g_x.banda) == 0) return;
     if (g_x.bytes_pixel != 0) {
-      omplir(im, g, d, f, n, g_x.dades, pas, g_x.bytes_pixel, g_x.valors);
+      omplir(im, g, d, f, n, g_x.pixels, pas, g_x.bytes_pixel, g_x.valors);
     } else {
       for (int i = 0; i < n; ++i) {
         omplir(im, g, d, f + i, 1, g_x.fila, 0, 1, kPosicions);
         for (int x = 0; x < d.ample; ++x) XPutPixel(&g_x.banda, x, i, g_x.valors[g_x.fila[x]]);
       }
     }
-    if (g_x.compartida.shmaddr != nullptr) {
-      g_x.banda.obdata = reinterpret_cast<char*>(&g_x.compartida);
-      XShmPutImage(g_x.display, w, g_x.gc, &g_x.banda, 0, 0, d.x, d.y + f,
-                   static_cast<unsigned>(d.ample), static_cast<unsigned>(n), False);
-      // The server reads the segment after the request: the next band, or the next picture,
-      // is written into it only once it has.
-      XSync(g_x.display, False);
-    } else {
-      XPutImage(g_x.display, w, g_x.gc, &g_x.banda, 0, 0, d.x, d.y + f,
-                static_cast<unsigned>(d.ample), static_cast<unsigned>(n));
-    }
+    XPutImage(g_x.display, w, g_x.gc, &g_x.banda, 0, 0, d.x, d.y + f,
+              static_cast<unsigned>(d.ample), static_cast<unsigned>(n));
   }
   g_x.banda.data = nullptr;
-  g_x.banda.obdata = nullptr;
   XFlush(g_x.display);
 }

@@ -1,10 +1,9 @@
 #pragma once
 // What the SDL backend does with Xlib directly, on an X display: its own handlers of X's
 // failures, the screen DISPLAY names, and showing the picture. SDL keeps the window and its
-// events; the picture goes to the window in bands of a fixed size (shared with the server
-// through MIT-SHM where it offers that, XPutImage otherwise), in the window's own pixel format,
-// so that any depth with a colour for each of the 16 can show it and no window size costs
-// memory.
+// events; the picture goes to the window with XPutImage in bands of a fixed size, in the
+// window's own pixel format, so that any depth with a colour for each of the 16 can show it
+// and no window size costs memory.
 
 #include <SDL.h>
 
