@@ -14,8 +14,8 @@ The marks, in ms after the launch (the fork):
   thread              the viewer starts its system's thread (the floor has none)
   create_window(_done) SDL_CreateWindow called (and returned)
   show_window         the viewer shows its window, with the first picture handed over
-  picture(_done)      the first picture sent: the viewer's XShmPutImage (XPutImage on a
-                      server without MIT-SHM), the floor's SDL_UpdateWindowSurface
+  picture(_done)      the first picture sent: the viewer's XPutImage, the floor's
+                      SDL_UpdateWindowSurface
   mapped              the X server reports the window mapped
   frame               the first complete frame seen in the window
 """

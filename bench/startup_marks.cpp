@@ -6,7 +6,6 @@
 
 #include <SDL.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -101,16 +100,6 @@ int XPutImage(Display* d, Drawable dw, GC gc, XImage* im, int sx, int sy, int dx
           "XPutImage");
   marcar(kPrimeraImatge);
   const int r = original(d, dw, gc, im, sx, sy, dx, dy, w, h);
-  marcar(kPrimeraImatgeFeta);
-  return r;
-}
-
-Bool XShmPutImage(Display* d, Drawable dw, GC gc, XImage* im, int sx, int sy, int dx, int dy,
-                  unsigned w, unsigned h, Bool avis) {
-  static auto* const original = seguent<Bool (*)(Display*, Drawable, GC, XImage*, int, int, int,
-                                                 int, unsigned, unsigned, Bool)>("XShmPutImage");
-  marcar(kPrimeraImatge);
-  const Bool r = original(d, dw, gc, im, sx, sy, dx, dy, w, h, avis);
   marcar(kPrimeraImatgeFeta);
   return r;
 }
