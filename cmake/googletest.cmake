@@ -13,7 +13,7 @@ endif()
 
 if(NOT EXISTS ${CUB_GOOGLETEST_SOURCE}/CMakeLists.txt)
   message(FATAL_ERROR "No GoogleTest sources in ${CUB_GOOGLETEST_SOURCE} "
-                      "(scripts/deps.sh windows installs them)")
+                      "(scripts/deps.sh windows or arm64 installs them)")
 endif()
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

@@ -1,8 +1,9 @@
-# The Debian package: `cpack -G DEB` in the build directory. Its dependencies come from the
-# shared libraries the program links (dpkg-shlibdeps, from dpkg-dev), not from a list kept here.
+# The Debian package: `cpack -G DEB` in the build directory (./package does it in a build of its
+# own, with Debian's hardening flags). Its dependencies come from the shared libraries the
+# program links (dpkg-shlibdeps, from dpkg-dev), not from a list kept here.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME cub)
-set(CPACK_PACKAGE_VENDOR "cub developers")
+set(CPACK_PACKAGE_VENDOR "the cub developers")
 set(CPACK_PACKAGE_CONTACT "${CUB_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer of a wireframe cube with a hinged lid")
 # Lines of the long description as Debian shows them, under 80 columns.
@@ -14,12 +15,24 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "commands carried out and a trace of every segment drawn.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# Directories the installation makes are 0755 whatever the builder's umask.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+                                                GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CUB_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CUB_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A cross build's package is for the machine its program runs on, not the one that built it
+# (CPack asks dpkg, which names the builder's).
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Without dpkg-shlibdeps (dpkg-dev) or file CPack would make a package with no Depends at all
+# and call it a success: checked when cpack runs.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/cpack_eines.cmake)
 
 # `package_source` must not sweep up build trees, git's store or test leftovers.
 set(CPACK_SOURCE_GENERATOR TGZ)

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing.
-# Usage: scripts/deps.sh build|test|windows|figures|ci ...
-# build: what ./run needs. test: what ./test needs (build's too). ci: what .ci/run needs
-# beyond test, the fresh-root stage's own tools on the host.
+# Usage: scripts/deps.sh build|test|package|windows|arm64|figures|ci ...
+# build: what ./run needs. test: what ./test needs (build's too). package: what ./package needs
+# (build's too). windows, arm64: the cross builds' toolchains and what runs their programs here
+# (arm64 adds the architecture to dpkg, for the arm64 libraries beside the host's). figures:
+# what bench/figures.sh needs beyond test and windows. ci: what .ci/run needs beyond test, the
+# package checks' and the fresh-root stage's own tools on the host.
 set -euo pipefail
 
 # One package a line, so that additions merge cleanly.
@@ -37,11 +40,31 @@ test=(
   desktop-file-utils
   librsvg2-bin      # rsvg-convert renders the bitmap icons (ImageMagick reads no SVG by itself)
   libmpfr-dev
+  bsdutils          # script(1): the e2e tests' terminal
+  util-linux        # unshare(1): the e2e tests' tmpfs of their own
+  appstream         # appstreamcli validates the metainfo
+  mandoc            # checks the man page
+)
+package=(
+  dpkg-dev          # dpkg-shlibdeps gives the package's Depends, dpkg-buildflags the hardening
+  file              # CPack's DEB generator finds the shared libraries with it
+  librsvg2-bin      # the bitmap icons
 )
 windows=(
   g++-mingw-w64-x86-64
   wine64
   googletest        # its sources, built by the cross build
+  icoutils          # icotool makes cub.exe's icon; wrestool reads its resources back
+)
+arm64=(
+  g++-aarch64-linux-gnu
+  binutils-aarch64-linux-gnu  # its objdump, for the check that nothing is fused
+  libsdl2-dev:arm64
+  libx11-dev:arm64
+  libc6:arm64       # the C library qemu-aarch64 runs the programs with (no -L)
+  qemu-user
+  googletest        # its sources, built by the cross build
+  lintian           # the arm64 package's check
 )
 figures=(         # bench/figures.sh beyond test and windows
   weston
@@ -49,6 +72,8 @@ figures=(         # bench/figures.sh beyond test and windows
   libgl1-mesa-dri
 )
 ci=(
+  lintian
+  appstream
   mmdebstrap
   debian-archive-keyring
   git
@@ -63,10 +88,12 @@ for grup in "${@:-build}"; do
   case "$grup" in
     build) paquets+=("${build[@]}") ;;
     test) paquets+=("${build[@]}" "${test[@]}") ;;
+    package) paquets+=("${build[@]}" "${package[@]}") ;;
     windows) paquets+=("${windows[@]}") ;;
+    arm64) paquets+=("${arm64[@]}") ;;
     figures) paquets+=("${figures[@]}") ;;
     ci) paquets+=("${ci[@]}") ;;
-    *) echo "deps.sh: unknown group '$grup' (build, test, windows, figures, ci)" >&2; exit 2 ;;
+    *) echo "deps.sh: unknown group '$grup' (build, test, package, windows, arm64, figures, ci)" >&2; exit 2 ;;
   esac
 done
 
@@ -89,6 +116,14 @@ mapfile -t falten < <(printf '%s\n' "${falten[@]}" | sort -u)
 echo "Installing: ${falten[*]}"
 sudo_=()
 [[ $(id -u) -ne 0 ]] && sudo_=(sudo)
+# Packages of another architecture (name:arch) come through multiarch once dpkg takes it; the
+# update below then fetches its lists.
+for arq in $(printf '%s\n' "${falten[@]}" | sed -n 's/^[^:]*:\(.*\)$/\1/p' | sort -u); do
+  if ! dpkg --print-foreign-architectures | grep -qx "$arq"; then
+    echo "Adding the architecture $arq"
+    "${sudo_[@]}" dpkg --add-architecture "$arq"
+  fi
+done
 "${sudo_[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -q
 "${sudo_[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends \
   "${falten[@]}" </dev/null

@@ -4,16 +4,32 @@
 # `./run` first, under an X server started here whose socket the root sees (its window must
 # show the start picture and S must end it with status 0), then `./test`. Whatever a step
 # needs that the scripts do not install fails here, where a machine that has it already
-# would hide it. Everything mounted is unmounted and everything made is removed on every way
-# out, a failure or a signal included.
-# Usage (as root): scripts/fresh_root.sh
+# would hide it. Right after ./run, `./package` runs on a second new root of its own (the same
+# script, `package`): there it must build the .deb from nothing, apt must install it, and the
+# installed `cub --version` must answer. Everything mounted is unmounted and everything made is
+# removed on every way out, a failure or a signal included.
+# Usage (as root): scripts/fresh_root.sh [package]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tree=$PWD
+mode=${1:-all}
+if [[ $mode != all && $mode != package ]] || [[ $# -gt 1 ]]; then
+  echo "usage: scripts/fresh_root.sh [package]" >&2
+  exit 2
+fi
+name="fresh root"
+[[ $mode == package ]] && name="fresh root (package)"
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "fresh_root.sh: needs root (mmdebstrap, mount, chroot)" >&2
   exit 2
+fi
+# Two stages at once would meet at the host's apt cache, which every root shares: the second
+# waits for the first. The package stage this one starts holds it already.
+if [[ -z ${CUB_FRESH_ROOT_LOCKED:-} ]]; then
+  export CUB_FRESH_ROOT_LOCKED=1
+  exec 8>/tmp/cub-fresh-root.lock
+  flock 8
 fi
 scripts/deps.sh ci
 
@@ -83,7 +99,7 @@ cleanup() {
     fi
   fi
   [[ -n $base ]] && rm -rf --one-file-system "$base"
-  echo "fresh root: $( ((status == 0)) && echo passed || echo "FAILED (status $status)") in" \
+  echo "$name: $( ((status == 0)) && echo passed || echo "FAILED (status $status)") in" \
        "$((SECONDS - started)) s"
   exit "$status"
 }
@@ -125,7 +141,7 @@ mkdir "$root"
 root=$(realpath "$root")
 
 if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
-  echo "fresh root: the tree has uncommitted changes; the root gets its HEAD without them" >&2
+  echo "$name: the tree has uncommitted changes; the root gets its HEAD without them" >&2
 fi
 
 # The root's apt checks the archive as the host's does: where the host's mirror is a frozen
@@ -139,7 +155,7 @@ done
 # Packages come through the host's own archive cache, so that none is downloaded twice; only
 # the files are shared, the root's installed state is brand new.
 cache=/var/cache/apt/archives
-echo "fresh root: mmdebstrap bookworm into $root"
+echo "$name: mmdebstrap bookworm into $root"
 step mmdebstrap --mode=root --variant=apt --include=ca-certificates,git "${aptopts[@]}" \
   --skip=essential/unlink \
   --setup-hook="mkdir -p \"\$1$cache\" && mount --bind $cache \"\$1$cache\"" \
@@ -154,7 +170,7 @@ packages() {  # packages FILE: the root's installed packages, one a line
 packages "$base/packages.base"
 
 step git clone --quiet --no-hardlinks "$tree" "$root/src/cub"
-echo "fresh root: cloned $(git -C "$root/src/cub" log -1 --format='%h %s')"
+echo "$name: cloned $(git -C "$root/src/cub" log -1 --format='%h %s')"
 
 mount_in "$root/proc" -t proc proc
 mount_in "$root/dev" --bind /dev
@@ -162,6 +178,26 @@ mount_in "$root/dev/pts" -t devpts -o newinstance,ptmxmode=0666,mode=0620,gid=5 
 mount_in "$root/dev/shm" -t tmpfs -o mode=1777,nosuid,nodev tmpfs
 mount_in "$root/tmp" -t tmpfs -o mode=1777,nosuid,nodev tmpfs
 mount_in "$root$cache" --bind "$cache"
+
+if [[ $mode == package ]]; then
+  # ./package alone on the new root; its one line of standard output is the package's path.
+  step in_root "exec ./package >/tmp/package.path"
+  deb=$(cat "$root/tmp/package.path")
+  [[ $deb == /src/cub/build/package/cub_*_amd64.deb && -f $root$deb ]] ||
+    { echo "$name: ./package printed \"$deb\", not a package it made" >&2; exit 1; }
+  packages "$base/packages.package"
+  echo "$name: ./package made $deb after $((SECONDS - started)) s"
+  step in_root "DEBIAN_FRONTEND=noninteractive apt-get -q -y install $deb </dev/null"
+  version=$(sed -n 's/^project(cub VERSION \([^ ]*\).*/\1/p' CMakeLists.txt)
+  answer=$(in_root "cub --version")
+  echo "$name: cub --version: $(head -n1 <<<"$answer")"
+  [[ $(head -n1 <<<"$answer") == "cub $version" ]] ||
+    { echo "$name: the installed cub --version answered \"$answer\"" >&2; exit 1; }
+  echo "$name: $(wc -l <"$base/packages.base") packages from mmdebstrap," \
+       "$(comm -13 "$base/packages.base" "$base/packages.package" | wc -l) added by ./package:"
+  comm -13 "$base/packages.base" "$base/packages.package" | paste -sd' ' | fold -s -w 100
+  exit 0
+fi
 
 # ./run as a user would: an X server outside, its socket seen inside.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$base/display" \
@@ -185,6 +221,9 @@ kill "$xvfb_pid"
 wait "$xvfb_pid" || true
 xvfb_pid=""
 echo "fresh root: ./run passed after $((SECONDS - started)) s"
+
+# ./package on a root of its own, where ./test's packages cannot hide a missing one.
+step bash scripts/fresh_root.sh package
 
 step in_root "exec ./test"
 step python3 -B scripts/fresh_root_run.py compare --root "$root" --shot "$base/start.ppm"

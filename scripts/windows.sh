@@ -35,8 +35,17 @@ zips = glob.glob(sys.argv[1] + "/cub-*-win64.zip")
 assert len(zips) == 1, zips
 top = zips[0].rsplit("/", 1)[1][:-len(".zip")]
 names = sorted(zipfile.ZipFile(zips[0]).namelist())
-assert names == [top + "/README.txt", top + "/cub.exe"], names
-print("windows: %s holds %s" % (zips[0], ", ".join(names)))
+assert names == [top + "/LICENSE.txt", top + "/README.txt", top + "/cub.exe"], names
+z = zipfile.ZipFile(zips[0])
+for name in names[:2]:
+    text = z.read(name)
+    # Windows' line ends throughout, and the Windows manual, not the developer README.
+    assert text.count(b"\r\n") == text.count(b"\n") > 0, name
+assert b"MIT" in z.read(top + "/LICENSE.txt")
+assert b"cub.exe" in z.read(top + "/README.txt") and b"Debian" not in z.read(top + "/README.txt")
+for info in z.infolist():
+    print("windows: %s: %d bytes (%d in the zip)" % (info.filename, info.file_size,
+                                                   info.compress_size))
 PY
 
 # The unit tests' Wine server would linger a minute.

@@ -32,8 +32,10 @@ void escriure_linia(const char* t);
 void buidar_consola();
 
 // The writes above and buidar_consola throw a fallada naming the error at the first write that
-// fails (a full disk, a closed pipe, a descriptor not open for writing). From then on the
-// console drops everything, so the exit path's own flush does not fail a second time.
+// fails (a full disk, a file-size limit, a closed pipe, a descriptor not open for writing); a
+// regular file is first cut back to the last line end the failed block had reached. From then
+// on the console drops everything, so the exit path's own flush does not fail a second time. A
+// descriptor that is non-blocking is waited on until it takes bytes, as a blocking one would be.
 
 // Sends the console to descriptor fd from now on (1 at start; a negative fd means 1 again).
 // For tests. What was written before goes to the old destination; a failure in that hand-over

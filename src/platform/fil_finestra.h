@@ -21,6 +21,10 @@ std::int32_t obrir_finestra(char* motiu, std::size_t n);
 // it shows the last picture and returns. Closing the window ends the program at once.
 void bucle_finestra(estat_finestra& e);
 
+// The main thread, once the system's thread has ended with estat (the window closed ends the
+// program before this): whatever the window system wants done before the program's end.
+void acabar_finestra(int estat);
+
 // Any thread: wakes the window thread so it takes what was handed over or sees the entry's
 // end. Does nothing before the window is open.
 void despertar_finestra();

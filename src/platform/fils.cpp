@@ -49,5 +49,6 @@ int plat_executar(int (*entrada)()) {
   }
   servir(e);
   fil.join();
+  acabar_finestra(e.estat_sortida);
   return e.estat_sortida;
 }

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <system_error>
 
+#ifndef _WIN32
+#include <poll.h>
+#endif
+
 #include "base/consola.h"
 #include "base/fallada.h"
 #include "graphics/finestra.h"
@@ -18,14 +22,33 @@ std::FILE* origen() {
   return g_origen != nullptr ? g_origen : stdin;
 }
 
+// True after waiting until a non-blocking input has something to read (left so by an earlier
+// program on the terminal, or a parent's pipe): it is read as a blocking one would be.
+bool esperar_entrada(std::FILE* f) {
+#ifdef _WIN32
+  (void)f;
+  return false;
+#else
+  if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+  pollfd d{fileno(f), POLLIN, 0};
+  while (poll(&d, 1, -1) < 0 && errno == EINTR) {
+  }
+  std::clearerr(f);
+  return true;
+#endif
+}
+
 // The next character of the input, or EOF at its end. A read error is no end of the input: it
 // is a failure of its own, with its reason.
 int seguent() {
-  const int c = std::fgetc(origen());
-  if (c == EOF && std::ferror(origen()) != 0) {
-    fallar("cannot read the console input: %s", std::strerror(errno));
+  for (;;) {
+    errno = 0;
+    const int c = std::fgetc(origen());
+    if (c != EOF || std::ferror(origen()) == 0) return c;
+    if (!esperar_entrada(origen())) {
+      fallar("cannot read the console input: %s", std::strerror(errno));
+    }
   }
-  return c;
 }
 
 bool es_blanc(int c) {

@@ -27,6 +27,7 @@ bool fluxos_estandard(bool& sortida_tancada) {
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -35,6 +36,9 @@ namespace {
 // standard output). False when one cannot be opened.
 bool fluxos_estandard(bool& sortida_tancada) {
   sortida_tancada = false;
+  // Past a file-size limit (ulimit -f) a write fails with EFBIG, a failure with a message like
+  // a full disk's, instead of the signal killing the program with a line cut.
+  std::signal(SIGXFSZ, SIG_IGN);
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     if (fd == 1) sortida_tancada = true;
@@ -56,11 +60,43 @@ namespace {
 
 constexpr const char* kUs = "usage: cub [--help | --version]";
 
+// Where the whole manual is: the man page has no reader on Windows, the zip's README.txt does.
+#ifdef _WIN32
+constexpr const char* kManual = "The manual is README.txt, beside cub.exe.";
+#else
+constexpr const char* kManual = "The manual: man cub.";
+#endif
+
+// The usage, the keys and the dialogue in brief; the manual has the rest.
+constexpr const char* kAjuda =
+    "Walk around a wireframe cube with a hinged lid, in a window; the console shows\n"
+    "each command's name and a trace of every segment drawn.\n"
+    "\n"
+    "Keys, in the window:\n"
+    "  right, left arrow   turn right, left       o  open the lid one step\n"
+    "  up, down arrow      step back, forward     e  push the faces apart\n"
+    "  , .  (and Delete)   step left, right       g  rotate the cube\n"
+    "  S                   quit\n"
+    "\n"
+    "g asks at the console for a point, a direction and an angle in radians, and turns the\n"
+    "cube by that angle every half second until a key is pressed.\n"
+    "\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and the licence and exit\n";
+
+constexpr const char* kVersio =
+    "cub " CUB_VERSIO
+    "\n"
+    "Copyright (c) 2026 the cub developers\n"
+    "Released under the MIT licence: free to use, copy, change and pass on, with no warranty.";
+
 // Writes the lines to standard output through the console; 0, or 1 if they cannot be written.
-int escriure_i_acabar(const char* primera, const char* segona) {
+int escriure_i_acabar(const char* primera, const char* segona = nullptr,
+                      const char* tercera = nullptr) {
   try {
     escriure_linia(primera);
     if (segona != nullptr) escriure_linia(segona);
+    if (tercera != nullptr) escriure_linia(tercera);
     buidar_consola();
   } catch (const fallada& f) {
     std::fprintf(stderr, "cub: %s\n", f.text);
@@ -79,11 +115,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    return escriure_i_acabar(
-        kUs, "Walk around a wireframe cube with a hinged lid; cub(1) lists the keys.");
+    return escriure_i_acabar(kUs, kAjuda, kManual);
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    return escriure_i_acabar("cub " CUB_VERSIO, nullptr);
+    return escriure_i_acabar(kVersio);
   }
   if (argc >= 2) {
     const bool opcio =

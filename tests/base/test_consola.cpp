@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "base/consola.h"
+#include "base/consola_acabament.h"
 #include "base/fallada.h"
 #include "support/consola_capturada.h"
 
@@ -208,9 +210,9 @@ TEST(Consola, TheFirstFailedWriteIsAFailureNamingTheError) {
   });
 }
 
-TEST(Consola, AWriteThatFitsOnlyInPartFailsAtTheNextAndKeepsWhatFit) {
+TEST(Consola, AWriteThatFitsOnlyInPartFailsAtTheNextAndTheFileKeepsItsWholeLines) {
   // A file size limit is what a nearly full disk looks like: the write that crosses it is
-  // partial, the next one fails.
+  // partial, the next one fails; the part of a line that fitted is taken back.
   std::FILE* f = std::tmpfile();
   ASSERT_NE(f, nullptr);
   struct rlimit antic {};
@@ -232,7 +234,7 @@ TEST(Consola, AWriteThatFitsOnlyInPartFailsAtTheNextAndKeepsWhatFit) {
   });
   EXPECT_EQ(text, "cannot write the console output: File too large");
   std::fseek(f, 0, SEEK_END);
-  EXPECT_EQ(std::ftell(f), 100);
+  EXPECT_EQ(std::ftell(f), 99);  // nine lines of eleven bytes
   std::fclose(f);
 }
 
@@ -282,22 +284,79 @@ std::string escrit_sota_senyals(int escriptor, int lector) {
   return llegit;
 }
 
-TEST(Consola, WritesCutShortBySignalsGoOnWithWhatIsLeft) {
+// A descriptor left non-blocking says EAGAIN where a blocking one would wait: it is waited on
+// the same, and no byte is lost or doubled.
+TEST(Consola, WritesCutShortBySignalsOrRefusedForNowGoOnWithWhatIsLeft) {
   std::string esperat;
   for (int i = 0; i < kLinies; ++i) esperat += "una linia de 16\n";
-  {
-    SCOPED_TRACE("a pipe");
-    int p[2];
-    ASSERT_EQ(pipe(p), 0);
-    EXPECT_EQ(escrit_sota_senyals(p[1], p[0]), esperat);
+  for (const bool no_bloquejant : {false, true}) {
+    SCOPED_TRACE(no_bloquejant ? "non-blocking" : "blocking");
+    {
+      SCOPED_TRACE("a pipe");
+      int p[2];
+      ASSERT_EQ(pipe(p), 0);
+      if (no_bloquejant) fcntl(p[1], F_SETFL, O_NONBLOCK);
+      EXPECT_EQ(escrit_sota_senyals(p[1], p[0]), esperat);
+    }
+    {
+      SCOPED_TRACE("a stream socket with a small buffer");
+      int s[2];
+      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, s), 0);
+      const int mida = 1024;
+      setsockopt(s[0], SOL_SOCKET, SO_SNDBUF, &mida, sizeof mida);
+      if (no_bloquejant) fcntl(s[0], F_SETFL, O_NONBLOCK);
+      EXPECT_EQ(escrit_sota_senyals(s[0], s[1]), esperat);
+    }
   }
-  {
-    SCOPED_TRACE("a stream socket with a small buffer");
+}
+
+// The end decided on another thread: the writer starts no block once it is coming, and a block
+// a socket has taken in part goes on only to its next line end. The writer then stops for good,
+// so its thread is left behind.
+TEST(Consola, WhenTheEndComesTheTraceStopsAtALineEnd) {
+  for (const bool no_bloquejant : {false, true}) {
+    SCOPED_TRACE(no_bloquejant ? "non-blocking" : "blocking");
+    g_consola_acabament.acabant = false;
     int s[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, s), 0);
     const int mida = 1024;
     setsockopt(s[0], SOL_SOCKET, SO_SNDBUF, &mida, sizeof mida);
-    EXPECT_EQ(escrit_sota_senyals(s[0], s[1]), esperat);
+    if (no_bloquejant) fcntl(s[0], F_SETFL, O_NONBLOCK);
+    std::atomic<bool> tornat{false};
+    std::thread escriptor([&] {
+      consola_descriptor(s[0]);
+      for (int i = 0; i < kLinies; ++i) escriure_linia("una linia de 16");
+      buidar_consola();
+      tornat = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the writer waits on the socket
+    g_consola_acabament.acabant = true;
+    std::string llegit;
+    char bloc[700];  // less than a block, so the writer goes on from the middle of one
+    for (;;) {
+      pollfd d{s[1], POLLIN, 0};
+      if (poll(&d, 1, 300) != 1) break;  // nothing more comes
+      const ssize_t n = read(s[1], bloc, sizeof bloc);
+      if (n <= 0) break;
+      llegit.append(bloc, static_cast<std::size_t>(n));
+    }
+    EXPECT_FALSE(tornat.load());
+    EXPECT_FALSE(g_consola_acabament.en_curs.load());
+    EXPECT_LT(llegit.size(), std::size_t{kLinies} * 16);
+    ASSERT_FALSE(llegit.empty());
+    EXPECT_EQ(llegit.back(), '\n');
+    std::string esperat;
+    while (esperat.size() < llegit.size()) esperat += "una linia de 16\n";
+    EXPECT_EQ(llegit, esperat);
+    escriptor.detach();
+    // What the stopped writer left in the block goes to /dev/null in the hand-over.
+    g_consola_acabament.acabant = false;
+    const int nul = open("/dev/null", O_WRONLY);
+    dup2(nul, s[0]);
+    close(nul);
+    consola_descriptor(-1);
+    close(s[0]);
+    close(s[1]);
   }
 }
 

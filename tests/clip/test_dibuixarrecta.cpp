@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "scene/ini_cub.h"
 #include "support/consola_capturada.h"
+#include "support/retall_exacte.h"
 
 namespace {
 
@@ -38,6 +39,99 @@ std::string capcalera(p2d a, p2d b) {
                 "CHIVATO\n%11dPuntA :( %11d , %11d )\n%11dPuntB :( %11d , %11d )\n", -1, a.x2d,
                 a.y2d, -1, b.x2d, b.y2d);
   return text;
+}
+
+// The labels of case "4" as the clipper's rules give them: the border edges on which the piece
+// that goes with the label ends (a corner is on two), and whether the label comes before its
+// piece or after it. "4.7" names the bottom crossing of one pair and the top one of another.
+enum vora : unsigned { kDalt = 1, kBaix = 2, kEsquerra = 4, kDreta = 8 };
+struct etiqueta_regla {
+  const char* nom;
+  unsigned vores;
+  bool abans;
+};
+constexpr etiqueta_regla kEtiquetes4[] = {
+    {"4.1", kDalt, false},     {"4.2", kBaix, false},     {"4.3", kEsquerra, false},
+    {"4.5", kDreta, true},     {"4.6", kDalt, false},     {"4.7", kBaix | kDalt, false},
+    {"4.8", kEsquerra, true},  {"4.9", kDalt, true},      {"4.10", kDreta, true},
+    {"4.11", kBaix, true},     {"4.12", kEsquerra, true}, {"4.13", kBaix, true},
+    {"4.14", kDreta, true},    {"4.15", kEsquerra, true}, {"4.16", kDreta, true},
+    {"4.17", kDalt, true},     {"4.18", kEsquerra, true}, {"4.20", kDalt, true},
+    {"4.21", kBaix, true},     {"4.22", kDalt, true},     {"4.23", kDreta, true},
+    {"4.24", kDalt, true},     {"4.25", kEsquerra, true}, {"4.26", kDalt, true},
+    {"4.27", kDreta, true},    {"4.28", kDalt, true},     {"4.29", kBaix, true},
+    {"4.30", kBaix, true},     {"4.31", kDreta, true},    {"4.32", kBaix, true},
+    {"4.33", kEsquerra, true},
+};
+
+const etiqueta_regla* etiqueta_de(const std::string& linia) {
+  for (const etiqueta_regla& e : kEtiquetes4) {
+    if (linia == e.nom) return &e;
+  }
+  return nullptr;
+}
+
+bool dins(p2d p) {
+  return p.x2d >= 0 && p.x2d <= 800 && p.y2d >= 0 && p.y2d <= 600;
+}
+
+// With one end point inside, a trace with its draw marks told against the rules: every label
+// of case "4" goes with a piece drawn from the inside end point to the border edge its rule
+// names, on the side of the piece the rule puts it; and where the rules read literally can be
+// followed, the clipper's trace and drawing are theirs, or theirs miss the visible piece (a
+// mended road) and only the choice of crossing differs, not the count of crossings.
+void comprovar_un_dins(p2d a, p2d b, const std::string& traca,
+                       const std::vector<crida_linia>& crides) {
+  const p2d p = dins(a) ? a : b;
+  // The trace as texts and draws in turn: "" for a draw.
+  std::vector<std::string> trossos;
+  std::string linia;
+  for (const char ch : traca) {
+    if (ch == '|' || ch == '\n') {
+      if (!linia.empty()) trossos.push_back(linia);
+      linia.clear();
+      if (ch == '|') trossos.emplace_back();
+    } else {
+      linia += ch;
+    }
+  }
+  if (!linia.empty()) trossos.push_back(linia);
+  std::size_t dibuix = 0;  // draws before the current place
+  for (std::size_t i = 0; i < trossos.size(); ++i) {
+    if (trossos[i].empty()) {
+      ++dibuix;
+      continue;
+    }
+    const etiqueta_regla* e = etiqueta_de(trossos[i]);
+    if (e == nullptr) continue;
+    const bool a_prop = e->abans ? i + 1 < trossos.size() && trossos[i + 1].empty()
+                                 : i > 0 && trossos[i - 1].empty();
+    EXPECT_TRUE(a_prop) << e->nom << " is not " << (e->abans ? "before" : "after") << " its piece";
+    const std::size_t k = e->abans ? dibuix : dibuix - 1;
+    if (!a_prop || k >= crides.size()) continue;
+    const crida_linia& c = crides[k];
+    EXPECT_TRUE(c.x1 == p.x2d && c.y1 == p.y2d) << e->nom << ": not drawn from the inside end";
+    const unsigned vores = (c.y2 == 0 ? kDalt : 0U) | (c.y2 == 600 ? kBaix : 0U) |
+                           (c.x2 == 0 ? kEsquerra : 0U) | (c.x2 == 800 ? kDreta : 0U);
+    EXPECT_NE(vores & e->vores, 0U) << e->nom << " draws to (" << c.x2 << ", " << c.y2 << ")";
+  }
+
+  if (!dins_l_abast_de_les_regles(a, b)) return;
+  const dibuix_de_regles regles = segons_les_regles(a, b, 800, 600, WHITE);
+  std::string sense_marques;
+  for (const char ch : traca) {
+    if (ch != '|') sense_marques += ch;
+  }
+  if (sense_marques == regles.traca && crides == regles.crides) return;
+  EXPECT_NE(comprovar_retall(a, b, regles.crides, 800, 600), "")
+      << "departs from the rules read literally where they draw the visible piece:\n"
+      << regles.traca;
+  // The count of crossings is the rules' all the same.
+  const auto recompte = [](const std::string& t) {
+    const std::size_t on = t.find("part");
+    return on == std::string::npos ? std::string() : t.substr(on, t.find('\n', on) - on);
+  };
+  EXPECT_EQ(recompte(sense_marques), recompte(regles.traca));
 }
 
 // Marks in the trace where each piece is drawn.
@@ -69,8 +163,10 @@ class Dibuixarrecta : public ::testing::Test {
     SCOPED_TRACE(testing::Message() << "(" << c.a.x2d << ", " << c.a.y2d << ")-(" << c.b.x2d << ", "
                                     << c.b.y2d << ")");
     fake_oblidar_crides();
-    EXPECT_EQ(dibuixar(c.a, c.b), c.traca);
+    const std::string traca = dibuixar(c.a, c.b);
+    EXPECT_EQ(traca, c.traca);
     EXPECT_EQ(fake_crides(), c.crides);
+    if (dins(c.a) != dins(c.b)) comprovar_un_dins(c.a, c.b, traca, fake_crides());
   }
 
   escena s_{};

@@ -5,23 +5,26 @@ descriptor open for reading only) and a console that cannot be read end it with 
 message naming the error; --help and --version answer on standard output, any other argument
 is refused with status 2. Each case's status and time to exit are printed."""
 
+import fcntl
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
 import arnes
 from arnes import E, G, WithXvfb, X_PROMPT, config, fake_session, trace_prefix_problem
+from arnes.stalling import StallingServer
 
 USAGE = "usage: cub [--help | --version]\n"
-HELP = USAGE + "Walk around a wireframe cube with a hinged lid; cub(1) lists the keys.\n"
 CANNOT_WRITE = "cub: cannot write the console output: "
 END_OF_INPUT = "cub: end of the console input: a real number was expected\n"
-TMPFS_BYTES = 4096  # one page: the start picture's trace fits, the blinks of `e` do not
+F_SETPIPE_SZ = 1031  # fcntl's command, which Python's module names only from 3.10
+FILE_BYTES = 12288  # the start picture's trace fits, the blinks of `e` do not
 
 
 def version():
@@ -30,7 +33,7 @@ def version():
 
 
 def tmpfs_works():
-    r = subprocess.run(["unshare", "-rm", "sh", "-c", "mount -t tmpfs -o size=4k none /mnt"],
+    r = subprocess.run(["unshare", "-rm", "sh", "-c", "mount -t tmpfs -o size=12k none /mnt"],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return r.returncode == 0
 
@@ -95,6 +98,14 @@ class Streams(WithXvfb):
         p.stdout.close()
         p.stderr.close()
 
+    @staticmethod
+    def end(p):
+        """Ends a program started with a standard error pipe only."""
+        if p.poll() is None:
+            os.killpg(p.pid, 9)
+            p.wait()
+        p.stderr.close()
+
     def wait_window(self, p):
         end = time.monotonic() + 15
         while time.monotonic() < end:
@@ -150,39 +161,165 @@ class Streams(WithXvfb):
                     self.assertEqual(out, whole)
                     self.assertTrue(out.endswith(X_PROMPT), out[-100:])
                 elif name == "--help":
-                    self.assertEqual(out.decode(), HELP)
+                    # The usage first, every key, and the manual's place last.
+                    text = out.decode()
+                    self.assertTrue(text.startswith(USAGE), text)
+                    for key in ("arrow", ", .", "Delete", "o ", "e ", "g ", "S "):
+                        self.assertIn(key, text)
+                    self.assertTrue(text.endswith("\n\nThe manual: man cub.\n"), text)
                 elif name == "--version":
-                    self.assertEqual(out.decode(), "cub %s\n" % version())
+                    self.assertEqual(out.decode().splitlines()[:2],
+                                     ["cub %s" % version(), "Copyright (c) 2026 the cub developers"])
+                    self.assertIn("MIT licence", out.decode())
                 elif ">" not in redirections:
                     self.assertEqual(out, b"")
                 if redirections.startswith("1<"):
                     with open(self.env["TRACE"], "rb") as f:
                         self.assertEqual(f.read(), b"")  # nothing written where it could not be
 
-    @unittest.skipUnless(shutil.which("unshare") and tmpfs_works(),
-                         "no mount namespace with a tmpfs of its own")
-    def test_a_full_file_system_ends_with_status_1_and_the_message(self):
-        # A one-page tmpfs in a mount namespace of its own; the trace is copied out after.
+    def test_a_file_that_cannot_grow_ends_with_status_1_the_message_and_whole_lines(self):
+        # A 12 KiB tmpfs in a mount namespace of its own (the trace is copied out after), and a
+        # file-size limit of as much: the trace of `e` is more than either takes.
         mount_point = os.path.join(self.dir, "tmpfs")
         os.mkdir(mount_point)
-        script = ('exec unshare -rm sh -c \'mount -t tmpfs -o size=%d none "$0" || exit 99; '
-                  '"$CUB" >"$0/trace"; s=$?; cat "$0/trace" >"$TRACE"; exit $s\' "%s"'
-                  % (TMPFS_BYTES, mount_point))
-        got, _, err, took, _ = self.run_case([], "", "e", script=script)
-        self.report("full tmpfs", got, took, "e")
-        self.assertEqual(got, 1)
-        self.assertEqual(err.decode(), CANNOT_WRITE + "No space left on device\n")
-        with open(self.env["TRACE"], "rb") as f:
-            out = f.read()
+        cases = [
+            ("ulimit -f", 'ulimit -f %d; exec "$CUB" >"$TRACE"' % (FILE_BYTES // 512),
+             "File too large"),
+        ]
+        if shutil.which("unshare") and tmpfs_works():
+            cases.append((
+                "full tmpfs",
+                'exec unshare -rm sh -c \'mount -t tmpfs -o size=%d none "$0" || exit 99; '
+                '"$CUB" >"$0/trace"; s=$?; cat "$0/trace" >"$TRACE"; exit $s\' "%s"'
+                % (FILE_BYTES, mount_point), "No space left on device"))
+        else:
+            print("full tmpfs: skipped, no mount namespace with a tmpfs of its own",
+                  file=sys.stderr)
         _, whole, _ = fake_session([E])
-        # What fitted reached the file in order. The write that ran out of room may have
-        # left part of a line: the file system takes what fits.
-        self.assertEqual(len(out), TMPFS_BYTES)
-        self.assertTrue(whole.startswith(out))
-        cut = out[:out.rfind(b"\n") + 1]
-        self.assertIsNone(trace_prefix_problem(cut, whole))
-        print("full tmpfs: the file ends %s" % ("at a line end" if out.endswith(b"\n") else
-                                                "inside a line"), file=sys.stderr)
+        for name, script, error in cases:
+            with self.subTest(name):
+                got, _, err, took, _ = self.run_case([], "", "e", script=script)
+                self.report(name, got, took, "e")
+                self.assertEqual(got, 1)
+                self.assertEqual(err.decode(), CANNOT_WRITE + error + "\n")
+                with open(self.env["TRACE"], "rb") as f:
+                    out = f.read()
+                # What fitted reached the file in order, up to the last line end: the part of
+                # a line that fitted is taken back.
+                print("%s: %d bytes, the last %r" % (name, len(out), out[-1:]), file=sys.stderr)
+                self.assertGreater(len(out), FILE_BYTES // 2)
+                self.assertLessEqual(len(out), FILE_BYTES)
+                self.assertTrue(out.endswith(b"\n"), out[-80:])
+                self.assertIsNone(trace_prefix_problem(out, whole))
+
+
+    def test_non_blocking_descriptors_are_waited_on_as_blocking_ones(self):
+        # O_NONBLOCK left on the file description by someone else: a one-page pipe on standard
+        # output read slowly says EAGAIN again and again while `e` blinks; the dialogue's
+        # answers come late on a pipe that says EAGAIN until then.
+        answers = b"0\n1e39\n"
+        range_error = b"cub: real number out of the single-precision range at the console: " \
+                      b'read "1e39"\n'
+        # (name, the key, standard input's answers or None, the status (None: it runs on), the
+        #  standard error, the same session on the fake)
+        cases = [
+            ("stdout non-blocking, a one-page pipe read slowly", "e", None, None, b"", [E]),
+            ("stdin non-blocking, the answers late", "g", answers, 1, range_error, [G]),
+        ]
+        for name, key, stdin_data, status, err, keys in cases:
+            with self.subTest(name):
+                _, whole, _ = fake_session(keys, stdin_data=stdin_data or b"")
+                in_r, in_w = os.pipe()
+                out_r, out_w = os.pipe()
+                fcntl.fcntl(out_w, F_SETPIPE_SZ, 4096)
+                os.set_blocking(in_r, False)
+                os.set_blocking(out_w, False)
+                p = subprocess.Popen([config.cub], stdin=in_r, stdout=out_w,
+                                     stderr=subprocess.PIPE, env=self.env,
+                                     start_new_session=True)
+                os.close(in_r)
+                os.close(out_w)
+                self.addCleanup(self.end, p)
+                self.addCleanup(os.close, out_r)
+                self.addCleanup(os.close, in_w)
+                got = bytearray()
+                done = threading.Event()
+
+                def read_slowly():
+                    while True:
+                        chunk = os.read(out_r, 512)
+                        if not chunk:
+                            break
+                        got.extend(chunk)
+                        time.sleep(0.002)
+                    done.set()
+
+                threading.Thread(target=read_slowly, daemon=True).start()
+                self.wait_window(p)
+                t = time.monotonic()
+                subprocess.run(["xdotool", "key", key], env=self.env, check=True)
+                if stdin_data is not None:
+                    time.sleep(0.3)
+                    os.write(in_w, stdin_data)
+                end = time.monotonic() + 20
+                while bytes(got) != whole and p.poll() is None and time.monotonic() < end:
+                    time.sleep(0.01)
+                took = time.monotonic() - t
+                if status is None:
+                    self.assertIsNone(p.poll(), p.stderr.read() if p.poll() is not None else "")
+                    self.assertEqual(bytes(got), whole)
+                    print("%s: runs on, its trace whole %.3f s after the key %s"
+                          % (name, took, key), file=sys.stderr)
+                    os.killpg(p.pid, 9)
+                    p.wait()
+                else:
+                    p.wait(10)
+                    self.assertEqual(p.returncode, status)
+                    self.report(name, p.returncode, time.monotonic() - t, key)
+                done.wait(5)
+                self.assertEqual(p.stderr.read(), err)
+                self.assertEqual(bytes(got), whole)
+
+    def test_a_display_that_never_answers_ends_at_its_time_limit(self):
+        # A socket that takes the connection and never answers, a proxy to the real server that
+        # passes on the set-up and nothing after it, and a Wayland socket that never answers.
+        limit = "1.5"
+        runtime = os.path.join(self.dir, "runtime")
+        os.mkdir(runtime, 0o700)
+        real = "/tmp/.X11-unix/X%s" % self.x.display.lstrip(":").split(".")[0]
+        # (name, the server, the environment given the server (X's display is the one it
+        #  finds free), the display named given the same)
+        cases = [
+            ("an X socket that never answers", StallingServer(),
+             lambda s: {"DISPLAY": s.display}, lambda s: s.display),
+            ("an X server that stalls after the set-up", StallingServer(forward_to=real),
+             lambda s: {"DISPLAY": s.display}, lambda s: s.display),
+            ("a Wayland socket that never answers",
+             StallingServer(os.path.join(runtime, "cub-mut")),
+             lambda s: {"WAYLAND_DISPLAY": "cub-mut", "SDL_VIDEODRIVER": "wayland",
+                        "XDG_RUNTIME_DIR": runtime}, lambda s: "cub-mut"),
+        ]
+        for name, server, env, display in cases:
+            with self.subTest(name), server:
+                e = dict(self.env)
+                e.pop("DISPLAY", None)
+                e.pop("WAYLAND_DISPLAY", None)
+                e.update(env(server))
+                display = display(server)
+                e["CUB_DISPLAY_TIMEOUT"] = limit
+                t = time.monotonic()
+                r = subprocess.run([config.cub], stdin=subprocess.DEVNULL, capture_output=True,
+                                   env=e, timeout=30)
+                took = time.monotonic() - t
+                print("%s: status %d, %.3f s after the launch" % (name, r.returncode, took),
+                      file=sys.stderr)
+                self.assertEqual(r.returncode, 1)
+                self.assertEqual(r.stderr.decode(),
+                                 'cub: WINDOW_NOT_OPEN in CreateGraphWindow: cannot open display '
+                                 '"%s": no answer within %s s\n' % (display, limit))
+                self.assertEqual(r.stdout, b"")
+                self.assertGreaterEqual(took, float(limit))
+                self.assertLess(took, float(limit) + 3)
 
 
 if __name__ == "__main__":

@@ -66,7 +66,7 @@ class NoWindow(unittest.TestCase):
                         self.assertEqual(v.wait_exit(15), 1)
                         err = v.stderr().decode()
                         self.assertEqual(
-                            err, 'cub: CREATE_THREAD_FAILED in CreateGraphWindow: the video '
+                            err, 'cub: WINDOW_NOT_OPEN in CreateGraphWindow: the video '
                             'driver "%s" (SDL_VIDEODRIVER=%s) shows no window\n'
                             % (driver, driver))
                         self.assertEqual(v.stdout(), b"")

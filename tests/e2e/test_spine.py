@@ -108,12 +108,14 @@ class FailuresAtStartUp(unittest.TestCase):
                 env = dict(os.environ)
                 env.pop("DISPLAY", None)
                 env.pop("WAYLAND_DISPLAY", None)
+                env.pop("XDG_RUNTIME_DIR", None)  # where libwayland would print a line
                 v = Viewer(config.cub, display, env=env)
                 self.addCleanup(v.stop)
                 v.launch()
                 self.assertEqual(v.wait_exit(15), 1)
                 err = v.stderr().decode()
-                self.assertIn("CREATE_THREAD_FAILED in CreateGraphWindow", err)
+                # One line naming the failure, and no library's line beside it.
+                self.assertRegex(err, r"^cub: WINDOW_NOT_OPEN in CreateGraphWindow: [^\n]*\n$")
                 self.assertIn("DISPLAY is not set" if display is None else display, err)
                 self.assertEqual(v.stdout(), b"")
 

@@ -9,7 +9,10 @@ trace on the recording fake cut short at a line end, no line lost or doubled."""
 import ctypes
 import fcntl
 import os
+import shlex
+import shutil
 import statistics
+import subprocess
 import struct
 import sys
 import termios
@@ -121,32 +124,41 @@ ENDINGS = {
     "kill": (lambda v, x: x.kill, 1, lost_server),
 }
 
-# (name, how the window is taken away, what to do before, the same session's keys and standard
-#  input on the fake, a check that the end came in the middle of it, whether standard output
-#  is a pipe nobody reads)
 G_KEYS = [G, (A, 520 * 40 - 260)]  # the fake turns 40 steps, more than the real one makes
+
+
+def start_whole(out, whole):
+    """An idle program has written all of its start picture's trace, its eight segments: the
+    end must leave every byte of it."""
+    return out == whole and out.count(b"CHIVATO\n") == 8
+
+
+# (name, how the window is taken away, what to do before, the same session's keys and standard
+#  input on the fake, a check of the output against the fake's whole trace that the end came
+#  in the middle of it, whether standard output is a pipe nobody reads)
 CASES = [
-    ("idle", "close", idle, [], b"", lambda out: True, False),
+    ("idle", "close", idle, [], b"", start_whole, False),
     ("walk", "close", walking, [E] + [ARROWS[i % 4][1] for i in range(WALK)], b"",
-     lambda out: arrow_commands(out) < WALK, False),
-    ("e blinks", "close", blinking, [E], b"", lambda out: LAST_COUNTER not in out, False),
-    ("g animation", "close", turning, G_KEYS, ANSWERS, lambda out: out.count(STEP) < 40, False),
-    ("dialogue", "close", at_the_console, [G], b"0\n", lambda out: out.endswith(Y_PROMPT),
+     lambda out, _: arrow_commands(out) < WALK, False),
+    ("e blinks", "close", blinking, [E], b"", lambda out, _: LAST_COUNTER not in out, False),
+    ("g animation", "close", turning, G_KEYS, ANSWERS, lambda out, _: out.count(STEP) < 40,
+     False),
+    ("dialogue", "close", at_the_console, [G], b"0\n", lambda out, _: out.endswith(Y_PROMPT),
      False),
     ("stalled pipe", "close", filling_the_pipe, [ARROWS[i % 4][1] for i in range(STALL)], b"",
-     lambda out: arrow_commands(out) < STALL, True),
-    ("idle, destroyed", "destroy", idle, [], b"", lambda out: True, False),
-    ("e blinks, destroyed", "destroy", blinking, [E], b"", lambda out: LAST_COUNTER not in out,
-     False),
+     lambda out, _: arrow_commands(out) < STALL, True),
+    ("idle, destroyed", "destroy", idle, [], b"", start_whole, False),
+    ("e blinks, destroyed", "destroy", blinking, [E], b"",
+     lambda out, _: LAST_COUNTER not in out, False),
     ("g animation, destroyed", "destroy", turning, G_KEYS, ANSWERS,
-     lambda out: out.count(STEP) < 40, False),
+     lambda out, _: out.count(STEP) < 40, False),
     ("dialogue, destroyed", "destroy", at_the_console, [G], b"0\n",
-     lambda out: out.endswith(Y_PROMPT), False),
+     lambda out, _: out.endswith(Y_PROMPT), False),
     ("stalled pipe, destroyed", "destroy", filling_the_pipe,
-     [ARROWS[i % 4][1] for i in range(STALL)], b"", lambda out: arrow_commands(out) < STALL,
+     [ARROWS[i % 4][1] for i in range(STALL)], b"", lambda out, _: arrow_commands(out) < STALL,
      True),
     ("stalled pipe, server killed", "kill", filling_the_pipe,
-     [ARROWS[i % 4][1] for i in range(STALL)], b"", lambda out: arrow_commands(out) < STALL,
+     [ARROWS[i % 4][1] for i in range(STALL)], b"", lambda out, _: arrow_commands(out) < STALL,
      True),
 ]
 
@@ -194,15 +206,192 @@ class TakeTheWindowAway(WithXvfb):
                 for run in range(1, RUNS + 1):
                     took, out = self.end_once(name, ending, before, stdin_data, whole, stalled)
                     times.append(took)
-                    if in_the_middle(out):
+                    if in_the_middle(out, whole):
                         break
-                    print("%s: run %d, the %s came after what it was to cut short" % (name, run, ending),
-                          file=sys.stderr)
-                self.assertTrue(in_the_middle(out), "in %d runs the %s came after what it was "
-                                "to cut short: %r" % (RUNS, ending, out[-200:]))
+                    print("%s: run %d, the %s came after what it was to cut short" % (
+                        name, run, ending), file=sys.stderr)
+                self.assertTrue(in_the_middle(out, whole), "in %d runs the %s came after what "
+                                "it was to cut short, or took away what was written: %r"
+                                % (RUNS, ending, out[-200:]))
         if times:
             print("end to exit: median %.3f s, max %.3f s"
                   % (statistics.median(times), max(times)), file=sys.stderr)
+
+
+# Standard error that cannot take the end's message: a pipe that is full, or a terminal stopped
+# by Ctrl-S (standard output and error the same terminal, under `script`). The end drops the
+# message it cannot write: (name, the kind, how the window is taken away, what to do before:
+# "idle", or "walk" (presses whose trace waits on the stopped terminal), the status)
+SLOW_LIMIT = 1.0  # seconds: the end may wait a few hundred milliseconds for its message
+STDERR_CASES = [
+    ("stderr a full pipe, destroyed", "full pipe", "destroy", "idle", 1),
+    ("stderr a full pipe, server killed", "full pipe", "kill", "idle", 1),
+    ("a terminal stopped by Ctrl-S, closed", "stopped pty", "close", "idle", 0),
+    ("a terminal stopped by Ctrl-S, destroyed", "stopped pty", "destroy", "idle", 1),
+    ("a terminal stopped by Ctrl-S with a walk waiting on it, destroyed", "stopped pty",
+     "destroy", "walk", 1),
+]
+CTRL_S, CTRL_Q = b"\x13", b"\x11"
+
+
+def ended(pid):
+    """True once process pid is gone or a zombie."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except FileNotFoundError:
+        return True
+
+
+class Terminal:
+    """The program under `script`: its three standard streams one terminal, whose output
+    script copies to a pipe read here (line ends as the terminal writes them, CR LF)."""
+
+    def __init__(self, x):
+        self.x = x
+        self.proc = subprocess.Popen(["script", "-qefc", shlex.quote(config.cub), "/dev/null"],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, env=x.env(),
+                                     start_new_session=True)
+        self.reader = arnes.PipeReader(self.proc.stdout)
+        self.reader.start()
+        self.wid = self.pid = None
+
+    def wait_window(self, timeout=15):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^cub$"],
+                               env=self.x.env(), stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL)
+            if r.stdout.split():
+                self.wid = int(r.stdout.split()[0])
+                r = subprocess.run(["xdotool", "getwindowpid", str(self.wid)],
+                                   env=self.x.env(), stdout=subprocess.PIPE, check=True)
+                self.pid = int(r.stdout)
+                return
+            time.sleep(0.01)
+        raise TimeoutError("no window within %ss" % timeout)
+
+    def wait_settled(self, quiet=0.4):
+        start = time.monotonic()
+        while True:
+            data, last = self.reader.snapshot()
+            if time.monotonic() - max(last, start) >= quiet:
+                return data
+            time.sleep(0.05)
+
+    def type(self, data):
+        self.proc.stdin.write(data)
+        self.proc.stdin.flush()
+
+    def output(self):
+        return self.reader.snapshot()[0].replace(b"\r\n", b"\n")
+
+    def stop(self):
+        if self.proc.poll() is None:
+            os.killpg(self.proc.pid, 9)
+            self.proc.wait()
+        self.reader.join(2)
+        self.proc.stdin.close()
+        self.proc.stdout.close()
+
+
+class StderrCannotTakeIt(WithXvfb):
+
+    def full_pipe(self):
+        r, w = os.pipe()
+        os.set_blocking(w, False)
+        filled = 0
+        try:
+            while True:
+                filled += os.write(w, b"x" * 4096)
+        except BlockingIOError:
+            pass
+        os.set_blocking(w, True)  # blocking, as a shell's pipe to a pager is
+        self.addCleanup(os.close, r)
+        return r, w, filled
+
+    def end_with_full_pipe(self, ending, status):
+        prepare, _, _ = ENDINGS[ending]
+        x = self.x
+        if ending == "kill":
+            x = Xvfb()
+            x.start()
+            self.addCleanup(x.stop)
+        r, w, filled = self.full_pipe()
+        v = Viewer(config.cub, x.display, stderr_fd=w)
+        self.addCleanup(v.stop)
+        v.start()
+        os.close(w)
+        _, whole, _ = fake_session([])
+        do = prepare(v, x)
+        if isinstance(do, WindowDestroyer):
+            self.addCleanup(do.close)
+            do = do.send
+        v.wait_settled()
+        t = time.monotonic()
+        do()
+        got = v.wait_exit(10)
+        took = time.monotonic() - t
+        os.set_blocking(r, False)
+        held = b""
+        try:
+            while True:
+                chunk = os.read(r, 65536)
+                if not chunk:
+                    break
+                held += chunk
+        except BlockingIOError:
+            pass
+        self.assertEqual(held, b"x" * filled)  # the message could not go: it was dropped
+        return got, took, v.stdout(), whole
+
+    def end_on_stopped_terminal(self, ending, before):
+        t = Terminal(self.x)
+        self.addCleanup(t.stop)
+        t.wait_window()
+        start = t.wait_settled()
+        self.assertTrue(start.endswith(b"\r\n"), start[-80:])
+        keys = []
+        t.type(CTRL_S)
+        time.sleep(0.2)
+        if before == "walk":
+            keys = [ARROWS[i % 4][1] for i in range(STALL)]
+            xtest_keys(self.x.display, [ARROWS[i % 4][0] for i in range(STALL)])
+            time.sleep(0.5)
+        _, whole, _ = fake_session(keys)
+        if ending == "close":
+            closer = arnes.WindowCloser(self.x.display, t.wid)
+        else:
+            closer = WindowDestroyer(self.x.display, t.wid)
+        self.addCleanup(closer.close)
+        began = time.monotonic()
+        closer.send()
+        while not ended(t.pid) and time.monotonic() - began < 10:
+            time.sleep(0.002)
+        took = time.monotonic() - began
+        t.type(CTRL_Q)  # the terminal goes on: script copies out what it held
+        got = t.proc.wait(10)
+        t.reader.join(5)
+        out = t.output()
+        self.assertFalse(b"cub:" in out, out[-200:])  # the message could not go: dropped
+        return got, took, out, whole
+
+    def test_the_end_drops_a_message_that_cannot_go_and_ends_in_a_bounded_time(self):
+        if not shutil.which("script"):
+            self.skipTest("no script(1)")
+        for name, kind, ending, before, status in STDERR_CASES:
+            with self.subTest(name):
+                if kind == "full pipe":
+                    got, took, out, whole = self.end_with_full_pipe(ending, status)
+                else:
+                    got, took, out, whole = self.end_on_stopped_terminal(ending, before)
+                print("%s: status %d, %.3f s after the %s, the trace's last byte %r"
+                      % (name, got, took, ending, out[-1:]), file=sys.stderr)
+                self.assertEqual(got, status)
+                self.assertLess(took, SLOW_LIMIT)
+                self.assertTrue(out.endswith(b"\n"), out[-80:])
+                self.assertIsNone(trace_prefix_problem(out, whole))
 
 
 if __name__ == "__main__":

@@ -211,7 +211,7 @@ class Windows(unittest.TestCase):
         v.launch()
         self.assertEqual(v.wait_exit(60), 1)
         err = v.stderr().decode()
-        self.assertTrue(err.startswith("cub: CREATE_THREAD_FAILED in CreateGraphWindow: "
+        self.assertTrue(err.startswith("cub: WINDOW_NOT_OPEN in CreateGraphWindow: "
                                        "CreateWindowExW: "), err)
         self.assertRegex(err, r"\(error \d+\)\n$")
         self.assertEqual(v.stdout(), b"")

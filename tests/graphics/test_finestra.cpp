@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/fallada.h"
 #include "graphics/finestra.h"
@@ -35,52 +37,53 @@ void obrir() {
   ext_create_graph_window(a, b, c, d);
 }
 
+// The failure names as the window library documents them, in its own words: each code, then
+// its name; every code below the last is unknown.
+constexpr const char* kNomsDocumentats =
+    "-1 WINDOW_ALREADY_OPEN, -2 WINDOW_ALREADY_CLOSED, -3 CREATE_EVENT_FAILED, "
+    "-4 CREATE_THREAD_FAILED, -5 WINDOW_NOT_OPEN, -6 INVALID_COLOR_VALUE, "
+    "-7 INVALID_COORDINATE, -8 ERROR_COPYING_TITLE, -9 ERROR_COPYING_CMDLINE, "
+    "-10 WAIT_FAILED_ERROR, -11 SET_TITLE_ERROR, -12 FILL_RECT_ERROR, "
+    "-13 INVALIDATE_RECT_ERROR, -14 UPDATE_WINDOW_ERROR, -15 SET_PIXEL_ERROR, "
+    "-16 SELECT_PEN_ERROR, -17 MOVE_TO_ERROR, -18 LINE_TO_ERROR, -19 SELECT_BRUSH_ERROR, "
+    "-20 RECTANGLE_ERROR, -21 ELLIPSE_ERROR, -22 GET_PIXEL_ERROR, -23 FLOOD_FILL_ERROR, "
+    "-24 SET_TEXTCOLOR_ERROR, -25 TEXT_OUT_ERROR, -26 INVALID_WINDOW_SIZE, "
+    "-27 GET_POSITION_ERROR, -28 CLOSE_HANDLE_FAILED, -29 THREAD_STATUS_ERROR, "
+    "lower UNKNOWN_GRAPHICS_ERROR";
+
+struct nom_documentat {
+  std::int32_t codi;
+  std::string nom;
+};
+
+// The list read back: its codes run from -1 down by one, and the unknown name comes last.
+std::vector<nom_documentat> noms_documentats(std::string& desconegut) {
+  std::vector<nom_documentat> r;
+  std::istringstream in(kNomsDocumentats);
+  for (std::string codi, nom; in >> codi >> nom;) {
+    if (nom.back() == ',') nom.pop_back();
+    if (codi == "lower") {
+      desconegut = nom;
+    } else {
+      r.push_back({std::stoi(codi), nom});
+      EXPECT_EQ(r.back().codi, -static_cast<std::int32_t>(r.size())) << nom;
+    }
+  }
+  return r;
+}
+
 TEST_F(Finestra, EveryNegativeCodeHasTheLibrarysName) {
-  struct cas {
-    std::int32_t codi;
-    const char* nom;
-  };
-  const cas casos[] = {
-      {-1, "WINDOW_ALREADY_OPEN"},
-      {-2, "WINDOW_ALREADY_CLOSED"},
-      {-3, "CREATE_EVENT_FAILED"},
-      {-4, "CREATE_THREAD_FAILED"},
-      {-5, "WINDOW_NOT_OPEN"},
-      {-6, "INVALID_COLOR_VALUE"},
-      {-7, "INVALID_COORDINATE"},
-      {-8, "ERROR_COPYING_TITLE"},
-      {-9, "ERROR_COPYING_CMDLINE"},
-      {-10, "WAIT_FAILED_ERROR"},
-      {-11, "SET_TITLE_ERROR"},
-      {-12, "FILL_RECT_ERROR"},
-      {-13, "INVALIDATE_RECT_ERROR"},
-      {-14, "UPDATE_WINDOW_ERROR"},
-      {-15, "SET_PIXEL_ERROR"},
-      {-16, "SELECT_PEN_ERROR"},
-      {-17, "MOVE_TO_ERROR"},
-      {-18, "LINE_TO_ERROR"},
-      {-19, "SELECT_BRUSH_ERROR"},
-      {-20, "RECTANGLE_ERROR"},
-      {-21, "ELLIPSE_ERROR"},
-      {-22, "GET_PIXEL_ERROR"},
-      {-23, "FLOOD_FILL_ERROR"},
-      {-24, "SET_TEXTCOLOR_ERROR"},
-      {-25, "TEXT_OUT_ERROR"},
-      {-26, "INVALID_WINDOW_SIZE"},
-      {-27, "GET_POSITION_ERROR"},
-      {-28, "CLOSE_HANDLE_FAILED"},
-      {-29, "THREAD_STATUS_ERROR"},
-      {-30, "UNKNOWN_GRAPHICS_ERROR"},
-      {-1000, "UNKNOWN_GRAPHICS_ERROR"},
-      {-2147483647 - 1, "UNKNOWN_GRAPHICS_ERROR"},
-  };
-  for (const cas& c : casos) {
-    EXPECT_STREQ(nom_fallada(c.codi), c.nom) << c.codi;
+  std::string desconegut;
+  std::vector<nom_documentat> casos = noms_documentats(desconegut);
+  ASSERT_EQ(casos.size(), 29U);
+  ASSERT_EQ(desconegut, "UNKNOWN_GRAPHICS_ERROR");
+  for (const std::int32_t codi : {-30, -1000, -2147483647 - 1}) casos.push_back({codi, desconegut});
+  for (const nom_documentat& c : casos) {
+    EXPECT_STREQ(nom_fallada(c.codi), c.nom.c_str()) << c.codi;
     fake_reiniciar();
     ASSERT_EQ(CreateGraphWindow(1), 0);
     fake_fallar("DrawLine", c.codi);
-    EXPECT_EQ(fallada_de([] { draw_line(0, 0, 1, 1, WHITE); }),
-              std::string(c.nom) + " in DrawLine");
+    EXPECT_EQ(fallada_de([] { draw_line(0, 0, 1, 1, WHITE); }), c.nom + " in DrawLine");
   }
 }
 

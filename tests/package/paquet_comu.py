@@ -2,13 +2,15 @@
 
 A test file runs with
 
-    python3 test_x.py --build-dir DIR --cmake PATH --cpack PATH --png-sizes 48,128
+    python3 test_x.py --build-dir DIR --cmake PATH --cpack PATH [--deb FILE --release-cub PATH]
 
-(CTest passes these) and ends with `paquet_comu.main()`.
+(CTest passes the first three; the CI step after ./package all five) and ends with
+`paquet_comu.main()`.
 """
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -20,7 +22,10 @@ class Config:
     build_dir = None
     cmake = "cmake"
     cpack = "cpack"
-    png_sizes = []
+    # The bitmap icons' sizes, every one a desktop asks for.
+    png_sizes = [16, 24, 32, 48, 64, 128, 256]
+    deb = None
+    release_cub = None
 
 
 config = Config()
@@ -31,28 +36,44 @@ def main():
     p.add_argument("--build-dir", required=True)
     p.add_argument("--cmake", default="cmake")
     p.add_argument("--cpack", default="cpack")
-    p.add_argument("--png-sizes", required=True)
+    p.add_argument("--deb", help="a package built already (./package's) instead of cpack's")
+    p.add_argument("--release-cub", help="the release build's program, to compare traces with")
     known, rest = p.parse_known_args()
+    config.deb = known.deb
+    config.release_cub = known.release_cub
     config.build_dir = known.build_dir
     config.cmake = known.cmake
     config.cpack = known.cpack
-    config.png_sizes = [int(m) for m in known.png_sizes.split(",") if m]
-    if not config.png_sizes:
-        sys.exit("--png-sizes: the build renders its bitmap icons, so their sizes are needed")
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
+APP_ID = "io.github.cub_developers.cub"
+DESKTOP = f"share/applications/{APP_ID}.desktop"
+METAINFO = f"share/metainfo/{APP_ID}.metainfo.xml"
+
+
 def expected_files():
-    """Paths under the prefix, without the leading /usr/: the program, its desktop entry, its
-    icons and its man page."""
+    """Paths under the prefix, without the leading /usr/: the program, its desktop entry and
+    metainfo, its icons, its man page and its documents."""
     files = [
         "bin/cub",
-        "share/applications/cub.desktop",
+        DESKTOP,
+        METAINFO,
         "share/icons/hicolor/scalable/apps/cub.svg",
         "share/man/man1/cub.1.gz",
+        "share/doc/cub/copyright",
+        "share/doc/cub/changelog.gz",
+        "share/doc/cub/README",
     ]
     files += [f"share/icons/hicolor/{m}x{m}/apps/cub.png" for m in config.png_sizes]
     return files
+
+
+def version():
+    """The project's version, from the top CMakeLists.txt."""
+    top = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "CMakeLists.txt")
+    with open(top) as f:
+        return re.search(r"project\(cub VERSION (\S+)", f.read()).group(1)
 
 
 def own_temp_dir(test_case, prefix):

@@ -1,8 +1,15 @@
-"""`cpack -G DEB` into a directory of the test's own: the package's dependencies come from the
-libraries the program links, its fields are set, and it holds the installed files under /usr."""
+"""The Debian package: its dependencies come from the libraries the program links, its fields
+are set, and it holds the installed files under /usr. By default the package is made here with
+`cpack -G DEB` from the build tree; given `--deb FILE` (./package's), that one is read, and
+then also lintian's verdict, the hardening and the stripping of its program, and (with
+`--release-cub PROGRAM`) that program's trace beside the release build's for the same keys."""
 
 import glob
 import os
+import shutil
+import subprocess
+import tempfile
+import time
 import unittest
 
 import paquet_comu
@@ -12,6 +19,9 @@ from paquet_comu import config
 class Deb(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        if config.deb:
+            cls.deb = config.deb
+            return
         out = paquet_comu.own_temp_dir(cls, "cub-deb-")
         paquet_comu.run([config.cpack, "-G", "DEB", "-B", out, "--config",
                          os.path.join(config.build_dir, "CPackConfig.cmake")])
@@ -40,6 +50,7 @@ class Deb(unittest.TestCase):
                 else:
                     self.assertEqual(got, value)
         self.assertRegex(self.field("Maintainer"), r"^[^<>]+ <[^@<>\s]+@[^<>\s]+>$")
+        self.assertNotRegex(self.field("Maintainer"), r"example\.(org|com|net)")
 
     def test_holds_the_installed_files_under_usr(self):
         listing = paquet_comu.run(["dpkg-deb", "-c", self.deb])
@@ -53,6 +64,95 @@ class Deb(unittest.TestCase):
         listing = paquet_comu.run(["dpkg-deb", "-c", self.deb])
         line = next(l for l in listing.splitlines() if l.split()[-1] == "./usr/bin/cub")
         self.assertEqual(line.split()[0], "-rwxr-xr-x")
+
+
+# Keys for a session whose trace depends on nothing but the keys: turns, steps, the lid, the
+# faces' blinks and one rotation step stopped by the next key (sent well inside its half-second
+# pause). Each entry: an xdotool key name and the seconds to wait after it.
+SESSION = ([("Right", 0.05)] * 3 + [("Up", 0.05)] * 2 + [("comma", 0.05), ("period", 0.05)]
+           + [("o", 0.05)] * 4 + [("e", 3.0), ("g", 0.2), ("x", 0.5), ("Left", 0.05)])
+ROTATION = b"0.5 0.5 0.5\n0 0 1\n0.6\n"
+
+
+def trace_of(program, display):
+    """The trace program writes for SESSION on display, ended by S."""
+    env = dict(os.environ, DISPLAY=display)
+    with tempfile.TemporaryFile() as out:
+        p = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=out, env=env)
+        p.stdin.write(ROTATION)
+        p.stdin.close()
+        deadline = time.monotonic() + 15
+        while not subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^cub$"],
+                                 env=env, capture_output=True).stdout.strip():
+            if p.poll() is not None or time.monotonic() > deadline:
+                p.kill()
+                raise AssertionError(f"{program}: no window")
+            time.sleep(0.05)
+        time.sleep(0.3)
+        for key, wait in SESSION + [("S", 0)]:
+            subprocess.run(["xdotool", "key", key], env=env, check=True)
+            time.sleep(wait)
+        status = p.wait(20)
+        out.seek(0)
+        return status, out.read()
+
+
+class ReleaseGrade(unittest.TestCase):
+    """What a package for others must be: lintian finds nothing, the program is hardened and
+    stripped, and it computes what the release build computes."""
+
+    @classmethod
+    def setUpClass(cls):
+        # The arguments are read after the classes are made, so the skip is decided here.
+        if not config.deb:
+            raise unittest.SkipTest("only for a package given with --deb")
+        cls.root = paquet_comu.own_temp_dir(cls, "cub-deb-x-")
+        paquet_comu.run(["dpkg-deb", "-x", config.deb, cls.root])
+        cls.cub = os.path.join(cls.root, "usr/bin/cub")
+
+    def test_lintian_finds_nothing(self):
+        # Every tag counts, the informational, pedantic and experimental ones included.
+        r = subprocess.run(["lintian", "--pedantic", "-I", "--display-experimental", config.deb],
+                           capture_output=True, text=True)
+        tags = [l for l in r.stdout.splitlines() if l.strip()]
+        self.assertEqual((r.returncode, tags), (0, []), r.stderr)
+
+    def test_program_is_hardened_and_stripped(self):
+        dynamic = paquet_comu.run(["readelf", "-dW", self.cub])
+        headers = paquet_comu.run(["readelf", "-lW", self.cub])
+        sections = paquet_comu.run(["readelf", "-SW", self.cub])
+        symbols = paquet_comu.run(["nm", "-D", self.cub])
+        cases = [
+            ("bound now", "BIND_NOW" in dynamic),
+            ("position-independent", "PIE" in dynamic),
+            ("read-only relocations", "GNU_RELRO" in headers),
+            ("fortified functions", "_chk@" in symbols),
+            ("stack protector", "__stack_chk_fail" in symbols),
+            ("no symbol table", ".symtab" not in sections),
+            ("no .comment", " .comment " not in sections),
+        ]
+        for name, ok in cases:
+            with self.subTest(name):
+                self.assertTrue(ok)
+
+    def test_trace_is_the_release_builds_for_the_same_keys(self):
+        if not (config.release_cub and shutil.which("Xvfb") and shutil.which("xdotool")):
+            self.skipTest("needs --release-cub, Xvfb and xdotool")
+        # Debian's flags change the optimisation and add checks, never the arithmetic.
+        r, w = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24",
+                                 "-nolisten", "tcp"], pass_fds=[w], stderr=subprocess.DEVNULL)
+        os.close(w)
+        self.addCleanup(xvfb.wait)
+        self.addCleanup(xvfb.kill)
+        with os.fdopen(r) as f:
+            display = ":" + f.readline().strip()
+        got = trace_of(self.cub, display)
+        want = trace_of(config.release_cub, display)
+        self.assertEqual(got[0], 0)
+        self.assertGreater(want[1].count(b"CHIVATO"), 300)
+        self.assertIn(b"Introdueix angle rotacio", want[1])
+        self.assertEqual(got, want)
 
 
 if __name__ == "__main__":

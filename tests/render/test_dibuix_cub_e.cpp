@@ -8,6 +8,7 @@
 #include "platform/fake/fake.h"
 #include "platform/platform.h"
 #include "render/dibuix_cub.h"
+#include "support/comparacions.h"
 #include "support/consola_capturada.h"
 #include "support/escena_prova.h"
 
@@ -17,8 +18,9 @@ namespace {
 constexpr p2d kPantalla[9] = {{0, 0},     {400, 400}, {559, 400}, {559, 567}, {400, 567},
                               {400, 390}, {543, 390}, {543, 540}, {400, 540}};
 
-// The faces in the order the displaced faces command stores them.
-constexpr int kCares[6][4] = {{1, 2, 3, 4}, {8, 7, 6, 5}, {2, 6, 5, 1},
+// Six faces to draw: the cube's own, each listed from outside counter-clockwise. Any faces
+// would do; the drawing shows whatever cares2 holds.
+constexpr int kCares[6][4] = {{4, 3, 2, 1}, {6, 7, 8, 5}, {2, 6, 5, 1},
                               {4, 8, 7, 3}, {5, 8, 4, 1}, {7, 6, 2, 3}};
 
 class DibuixCubE : public ::testing::Test {
@@ -39,19 +41,13 @@ crida_linia segment(int a, int b, color_type color) {
   return {kPantalla[a].x2d, kPantalla[a].y2d, kPantalla[b].x2d, kPantalla[b].y2d, color};
 }
 
-int comptar(const std::string& text, const std::string& que) {
-  int n = 0;
-  for (std::size_t i = text.find(que); i != std::string::npos; i = text.find(que, i + 1)) ++n;
-  return n;
-}
-
 TEST_F(DibuixCubE, TwentyFourSegmentsFaceByFaceAroundEachFace) {
   dibuixar_cub_e(s, YELLOW);
   // Each face p1-p2, p2-p3, p3-p4, p4-p1, whichever way it is turned: faces 2, 4, 5 and 6
   // are hidden from the start view and are drawn all the same.
   const std::vector<crida_linia> esperat = {
-      segment(1, 2, YELLOW), segment(2, 3, YELLOW), segment(3, 4, YELLOW), segment(4, 1, YELLOW),
-      segment(8, 7, YELLOW), segment(7, 6, YELLOW), segment(6, 5, YELLOW), segment(5, 8, YELLOW),
+      segment(4, 3, YELLOW), segment(3, 2, YELLOW), segment(2, 1, YELLOW), segment(1, 4, YELLOW),
+      segment(6, 7, YELLOW), segment(7, 8, YELLOW), segment(8, 5, YELLOW), segment(5, 6, YELLOW),
       segment(2, 6, YELLOW), segment(6, 5, YELLOW), segment(5, 1, YELLOW), segment(1, 2, YELLOW),
       segment(4, 8, YELLOW), segment(8, 7, YELLOW), segment(7, 3, YELLOW), segment(3, 4, YELLOW),
       segment(5, 8, YELLOW), segment(8, 4, YELLOW), segment(4, 1, YELLOW), segment(1, 5, YELLOW),
@@ -59,7 +55,7 @@ TEST_F(DibuixCubE, TwentyFourSegmentsFaceByFaceAroundEachFace) {
   };
   EXPECT_EQ(fake_crides(), esperat);
   // Every segment goes through the clipper, which traces each one.
-  EXPECT_EQ(comptar(consola.text(), "CHIVATO\n"), 24);
+  EXPECT_EQ(comptar(consola.text(), "CHIVATO\n"), 24U);
 }
 
 int pixels_de_color(const imatge& im, std::uint8_t color) {

@@ -66,10 +66,12 @@ TEST(NormalExterior, DirectionFollowsTheStoredOrder) {
 
 TEST(NormalExterior, EachFaceMovesAlongItsOwnNormal) {
   escena s = escena_inicial();
-  // The faces as the displaced faces command stores them: faces 1 and 2 reversed.
-  const int v[6][4] = {{1, 2, 3, 4}, {8, 7, 6, 5}, {2, 6, 5, 1},
+  // Six different faces, one in each slot: the cube's faces as its face table lists them,
+  // counter-clockwise from outside, so that each goes out of the cube, along +x, -x, +z, -z,
+  // -y and +y.
+  const int v[6][4] = {{4, 3, 2, 1}, {6, 7, 8, 5}, {2, 6, 5, 1},
                        {4, 8, 7, 3}, {5, 8, 4, 1}, {7, 6, 2, 3}};
-  const preal normal[6] = {{-1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, 1, 0}};
+  const preal normal[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, 1, 0}};
   cara_cub2 abans[6];
   for (int i = 1; i <= 6; ++i) {
     abans[i - 1] = cara_de_vertexs(s, v[i - 1][0], v[i - 1][1], v[i - 1][2], v[i - 1][3]);

@@ -42,13 +42,10 @@ TEST_F(Tapa, AngleZeroOnlyProjectsAndDrawsTheLid) {
   obrir(0.0F);
   for (int i = 1; i <= 4; ++i) EXPECT_TRUE(iguals(s.c.punts_tapa[i], abans.c.punts_tapa[i]));
 
-  // The lid's corners from the start view, as the cube's corners 1, 2, 5 and 6 are seen.
+  // The lid's corners from the start view, as the cube's corners 1, 2, 5 and 6 are seen, kept
+  // for the erasing.
   const p2d esperat[4] = {{400, 400}, {559, 400}, {400, 390}, {543, 390}};
-  for (int i = 1; i <= 4; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_TRUE(iguals(s.puntspant2[i], esperat[i - 1]));
-    EXPECT_TRUE(iguals(s.puntspant2[i], esperat[i - 1]));
-  }
+  for (int i = 1; i <= 4; ++i) EXPECT_TRUE(iguals(s.puntspant2[i], esperat[i - 1])) << i;
   // Free edge, then the two sides; no hinge segment. All inside the window, so drawn whole.
   const std::vector<crida_linia> crides = {
       {400, 400, 559, 400, WHITE}, {400, 400, 400, 390, WHITE}, {559, 400, 543, 390, WHITE}};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -16,20 +17,70 @@
 #include "render/dibuix_cub.h"
 #include "support/consola_capturada.h"
 #include "support/escena_prova.h"
+#include "test_sessio.h"
 #include "viewer/ordres.h"
-#include "viewer/principal.h"
 
 namespace {
 
-const std::string kBanner = "-------------------------CONTROL--------------------";
+// The counter line's banner: 25 hyphens, the word, 20 hyphens.
+const std::string kBanner = std::string(25, '-') + "CONTROL" + std::string(20, '-');
 
-// The faces of cares2 by vertex number: faces 1 and 2 run the other way round from cares.
-constexpr int kCares2[6][4] = {{1, 2, 3, 4}, {8, 7, 6, 5}, {2, 6, 5, 1},
-                               {4, 8, 7, 3}, {5, 8, 4, 1}, {7, 6, 2, 3}};
+// Where each face of cares2 lies on the cube, as the axis and value of its plane, the corner it
+// starts from, and where it travels: faces 1 and 2 into the cube, the others out of it.
+struct lloc_cara {
+  int eix;  // 0, 1, 2: the plane x, y or z = valor
+  float valor;
+  preal inici;
+  preal direccio;
+};
+constexpr lloc_cara kLlocs[6] = {
+    {0, 1, {1, 0, 1}, {-1, 0, 0}}, {0, 0, {0, 0, 0}, {1, 0, 0}},  {2, 1, {1, 1, 1}, {0, 0, 1}},
+    {2, 0, {1, 0, 0}, {0, 0, -1}}, {1, 0, {0, 0, 1}, {0, -1, 0}}, {1, 1, {0, 1, 0}, {0, 1, 0}},
+};
 
-// Where each face of cares2 travels: faces 1 and 2 into the cube, the others out of it.
-constexpr preal kDireccio[6] = {{-1, 0, 0}, {1, 0, 0},  {0, 0, 1},
-                                {0, 0, -1}, {0, -1, 0}, {0, 1, 0}};
+float coord(preal p, int eix) {
+  return eix == 0 ? p.x : eix == 1 ? p.y : p.z;
+}
+
+// Face f of cares2, moved back by k units against its direction, is the unit cube's face in its
+// plane, its four corners in their order around it from its first corner, counter-clockwise
+// seen from where it travels. Worked out from the geometry alone, not from any table of vertex
+// numbers.
+::testing::AssertionResult cara_despres(const cara_cub2& cara, int f, float k) {
+  const lloc_cara& l = kLlocs[f - 1];
+  const preal* pts = &cara.p1;
+  preal q[4];
+  for (int j = 0; j < 4; ++j) {
+    q[j] = {pts[j].x - k * l.direccio.x, pts[j].y - k * l.direccio.y, pts[j].z - k * l.direccio.z};
+    for (int eix = 0; eix < 3; ++eix) {
+      const float v = coord(q[j], eix);
+      const bool be = eix == l.eix ? v == l.valor : (v == 0.0F || v == 1.0F);
+      if (!be) {
+        return ::testing::AssertionFailure()
+               << "face " << f << " point " << j + 1 << " at (" << pts[j].x << ", " << pts[j].y
+               << ", " << pts[j].z << ") is no corner of its face moved " << k;
+      }
+    }
+  }
+  for (int j = 0; j < 4; ++j) {
+    const preal a = q[j], b = q[(j + 1) % 4];
+    const float d = std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z);
+    if (d != 1.0F) {
+      return ::testing::AssertionFailure() << "face " << f << ": points " << j + 1 << " and "
+                                           << (j + 1) % 4 + 1 << " are not neighbours around it";
+    }
+  }
+  if (q[0].x != l.inici.x || q[0].y != l.inici.y || q[0].z != l.inici.z) {
+    return ::testing::AssertionFailure() << "face " << f << " starts from another corner";
+  }
+  const preal u = {q[1].x - q[0].x, q[1].y - q[0].y, q[1].z - q[0].z};
+  const preal v = {q[2].x - q[0].x, q[2].y - q[0].y, q[2].z - q[0].z};
+  const preal n = {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+  if (n.x != l.direccio.x || n.y != l.direccio.y || n.z != l.direccio.z) {
+    return ::testing::AssertionFailure() << "face " << f << " runs the other way round";
+  }
+  return ::testing::AssertionSuccess();
+}
 
 // The counter line of a one-digit count: the banner, ten spaces and the digit.
 std::string linia_comptador(int n) {
@@ -79,9 +130,13 @@ class OrdreCares : public ::testing::Test {
   consola_capturada consola;
 };
 
-TEST(Banner, IsFiftyTwoCharactersAndTheFirstCountTenSpacesAndOne) {
-  EXPECT_EQ(kBanner.size(), 52U);
-  EXPECT_EQ(linia_comptador(1), kBanner + "          1");
+TEST_F(OrdreCares, TheFirstCounterLineIsTheBannerTenSpacesAndOne) {
+  ordre_cares(s);
+  const std::vector<std::string> vistes = linies_comptador(consola.text());
+  ASSERT_FALSE(vistes.empty());
+  EXPECT_EQ(vistes.front(),
+            "-------------------------CONTROL--------------------" + std::string(10, ' ') + "1");
+  EXPECT_EQ(vistes.front().size(), 52U + 11U);
 }
 
 TEST_F(OrdreCares, ControlDecidesHowManyBlinks) {
@@ -115,15 +170,7 @@ TEST_F(OrdreCares, ControlDecidesHowManyBlinks) {
               comptes(c.primer_compte, c.primer_compte + c.parpelleigs - 1));
     EXPECT_EQ(fake_ara_ms() - abans_ms, 500 * c.parpelleigs) << "half a second per blink";
     for (int f = 1; f <= 6; ++f) {
-      const preal d = kDireccio[f - 1];
-      const float k = static_cast<float>(c.parpelleigs);
-      const preal* pts = &s.c.cares2[f].p1;
-      for (int j = 0; j < 4; ++j) {
-        const preal v = inicial.c.punts_cub[kCares2[f - 1][j]];
-        EXPECT_EQ(pts[j].x, v.x + k * d.x) << "face " << f << " point " << j + 1;
-        EXPECT_EQ(pts[j].y, v.y + k * d.y) << "face " << f << " point " << j + 1;
-        EXPECT_EQ(pts[j].z, v.z + k * d.z) << "face " << f << " point " << j + 1;
-      }
+      EXPECT_TRUE(cara_despres(s.c.cares2[f], f, static_cast<float>(c.parpelleigs)));
     }
     const cara_cub2& dalt = s.c.cares2[3];
     const cara_cub2& davant = s.c.cares2[1];
@@ -135,17 +182,31 @@ TEST_F(OrdreCares, ControlDecidesHowManyBlinks) {
 }
 
 TEST_F(OrdreCares, Cares2IsCopiedFromTheCurrentVertices) {
-  // Vertices that all differ, as after a rotation: each point of cares2 must come from its own.
+  // On the start cube every corner is a vertex of its own: which vertex each point of cares2
+  // copies shows from its place.
+  s.control = 6;
+  ordre_cares(s);
+  int vertex[7][4] = {};
+  for (int f = 1; f <= 6; ++f) {
+    const preal* pts = &s.c.cares2[f].p1;
+    for (int j = 0; j < 4; ++j) {
+      for (int i = 1; i <= 8; ++i) {
+        if (std::memcmp(&pts[j], &s.c.punts_cub[i], sizeof(preal)) == 0) vertex[f][j] = i;
+      }
+      ASSERT_NE(vertex[f][j], 0) << "face " << f << " point " << j + 1 << " is no vertex";
+    }
+  }
+  // Vertices that all differ, as after a rotation: each point must come from the same vertex,
+  // where it stands now.
   for (int i = 1; i <= 8; ++i) {
     const float f = static_cast<float>(i);
     s.c.punts_cub[i] = {0.125F * f, -0.25F * f, 0.5F + 0.0625F * f};
   }
-  s.control = 6;
   ordre_cares(s);
   for (int f = 1; f <= 6; ++f) {
     const preal* pts = &s.c.cares2[f].p1;
     for (int j = 0; j < 4; ++j) {
-      EXPECT_EQ(std::memcmp(&pts[j], &s.c.punts_cub[kCares2[f - 1][j]], sizeof(preal)), 0)
+      EXPECT_EQ(std::memcmp(&pts[j], &s.c.punts_cub[vertex[f][j]], sizeof(preal)), 0)
           << "face " << f << " point " << j + 1;
     }
   }
@@ -202,82 +263,52 @@ TEST_F(OrdreCares, ErasesLidThenCubeThenBlinksYellowAndBlack) {
   EXPECT_EQ(consola.text().back(), '\n');
 }
 
-TEST_F(OrdreCares, ControlThroughEEArrowE) {
-  struct pas {
-    const char* nom;
-    void (*ordre)(escena&);
-    std::int32_t control;
-    int linies;
-  };
-  const pas passos[] = {
-      {"e", ordre_cares, 6, 5},
-      {"e again", ordre_cares, 7, 0},
-      {"left arrow", girar_esquerra, 0, 0},
-      {"e after the arrow", ordre_cares, 6, 5},
-  };
-  for (const pas& p : passos) {
-    SCOPED_TRACE(p.nom);
-    consola.buidar();
-    p.ordre(s);
-    EXPECT_EQ(s.control, p.control);
-    EXPECT_EQ(linies_comptador(consola.text()).size(), static_cast<std::size_t>(p.linies));
-  }
-}
-
-TEST_F(OrdreCares, EveryMovementOrLidCommandLetsItBlinkAgain) {
-  for (const ordre& o : kOrdres) {
-    if (o.codi == 'e' || o.codi == 'g') continue;  // the faces themselves, and the dialogue
-    SCOPED_TRACE(o.codi);
-    ordre_cares(s);
-    ordre_cares(s);
-    o.fer(s);
-    EXPECT_EQ(s.control, 0);
-    consola.buidar();
-    ordre_cares(s);
-    EXPECT_EQ(linies_comptador(consola.text()), comptes(1, 5));
-  }
-}
-
-// A whole session from start-up: the keys, then S.
-std::string sessio(escena& s, const std::vector<std::int32_t>& tecles) {
-  fake_reiniciar();
-  for (const std::int32_t t : tecles) fake_premer(t);
-  fake_premer('S');
-  consola_capturada consola;
-  principal(s);
-  return consola.text();
-}
-
+// The blink counter through whole sessions: e blinks five times after start and after every
+// movement or lid command, and not again until one comes; the dialogue leaves the count alone.
 TEST(SessioCares, CounterLinesControlAndAnEmptyWindow) {
   struct cas {
     const char* nom;
     std::vector<std::int32_t> tecles;
     std::vector<std::string> comptadors;
     std::int32_t control;
+    const char* entrada;
   };
-  std::vector<std::string> dues_vegades = comptes(1, 5);
-  for (const std::string& l : comptes(1, 5)) dues_vegades.push_back(l);
-  const cas casos[] = {
-      {"e at start", {'e'}, comptes(1, 5), 6},
-      {"a second e at once", {'e', 'e'}, comptes(1, 5), 7},
-      {"e, e, left arrow, e", {'e', 'e', vk_left, 'e'}, dues_vegades, 6},
-      {"the lid opened first", {'o', 'e'}, comptes(1, 5), 6},
-      {"after a walk", {vk_up, 'e'}, comptes(1, 5), 6},
+  const std::vector<std::string> cinc = comptes(1, 5);
+  std::vector<std::string> dues_vegades = cinc;
+  dues_vegades.insert(dues_vegades.end(), cinc.begin(), cinc.end());
+  // The o waits when the dialogue ends: the cube does not turn, and the e is carried out next.
+  const char* eix = "0 0 0 0 0 1 0.1\n";
+  std::vector<cas> casos = {
+      {"e at start", {'e'}, cinc, 6, ""},
+      {"a second e at once", {'e', 'e'}, cinc, 7, ""},
+      {"the lid opened first", {'o', 'e'}, cinc, 6, ""},
+      {"after a walk", {vk_up, 'e'}, cinc, 6, ""},
+      {"the dialogue between", {'e', 'e', 'g', 'e'}, cinc, 8, eix},
   };
+  const std::int32_t ordres[] = {vk_right, vk_left, vk_up, vk_down, ',', '.', vk_delete, 'o'};
+  for (const std::int32_t t : ordres) {
+    casos.push_back({"e, e, a movement or the lid, e", {'e', 'e', t, 'e'}, dues_vegades, 6, ""});
+  }
   for (const cas& c : casos) {
-    SCOPED_TRACE(c.nom);
-    escena s{};
-    const std::string text = sessio(s, c.tecles);
-    EXPECT_EQ(linies_comptador(text), c.comptadors);
-    EXPECT_EQ(s.control, c.control);
+    testing::Message tecles;
+    for (const std::int32_t t : c.tecles) tecles << " " << t;
+    SCOPED_TRACE(testing::Message() << c.nom << ":" << tecles);
+    sessio ss(c.entrada);
+    for (const std::int32_t t : c.tecles) fake_premer(t);
+    fake_premer('S');
+    ASSERT_TRUE(ss.executar());
+    EXPECT_EQ(linies_comptador(ss.text()), c.comptadors);
+    EXPECT_EQ(ss.s.control, c.control);
     // Cube, lid and every yellow picture have been erased without a trace.
     EXPECT_TRUE(finestra_buida());
   }
 }
 
 TEST(SessioCares, FirstBlinkShowsTheFacesOneUnitAway) {
-  escena s{};
-  sessio(s, {'e'});
+  sessio ss;
+  fake_premer('e');
+  fake_premer('S');
+  ASSERT_TRUE(ss.executar());
   const auto tongades = per_colors(fake_crides());
   // The start picture in white, the erasing in black, then the first yellow picture.
   ASSERT_GE(tongades.size(), 3U);

@@ -10,6 +10,14 @@
 #include <cstring>
 #include <string>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#endif
+
 #include "base/fallada.h"
 #include "support/comparacions.h"
 #include "support/entrada_consola.h"
@@ -192,6 +200,41 @@ TEST(Lector, AReadErrorIsAFailureWithItsReasonNotTheEndOfTheInput) {
   lector_origen(nullptr);
   std::fclose(f);
   EXPECT_EQ(text, "cannot read the console input: Is a directory");
+}
+
+TEST(Lector, ANonBlockingInputIsWaitedOnAsABlockingOneWouldBe) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows' console input is never non-blocking";
+#else
+  // A pipe left non-blocking, its numbers coming late and in pieces: each read waits for them.
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  fcntl(p[0], F_SETFL, O_NONBLOCK);
+  std::FILE* f = fdopen(p[0], "r");
+  ASSERT_NE(f, nullptr);
+  std::thread escriptor([&] {
+    for (const char* tros : {"1.", "5 ", "-2\n"}) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      [[maybe_unused]] const ssize_t r = write(p[1], tros, std::strlen(tros));
+    }
+    close(p[1]);
+  });
+  lector_origen(f);
+  float a = 0.0F, b = 0.0F;
+  std::string text;
+  try {
+    a = llegir_real();
+    b = llegir_real();
+  } catch (const fallada& e) {
+    text = e.text;
+  }
+  lector_origen(nullptr);
+  escriptor.join();
+  std::fclose(f);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(a, 1.5F);
+  EXPECT_EQ(b, -2.0F);
+#endif
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "clip/dibuixarrecta.h"
 #include "platform/colors.h"
-#include "render/dibuix_cub.h"
 #include "support/escena_prova.h"
 #include "test_sessio.h"
 #include "viewer/ordres.h"
@@ -22,23 +21,66 @@ void premer(std::initializer_list<int> codis) {
   for (int c : codis) fake_premer(c);
 }
 
-// What a fresh drawing of the cube, or of the lid from where it was last projected, hands to the
-// window, and how many segments it gives the clipper. Leaves the picture as it was when that
-// picture is right, since it only draws again what is there.
-struct dibuix {
-  std::vector<crida_linia> crides;
-  std::size_t segments;
+// The picture from a view, worked out apart from the drawing routines: the projection in its
+// closed form in double precision (r to the right of the sight line and h above the eye, on
+// the screen plane half a unit ahead, are seen at 400 (1 + r / 0.14), 600 - 300 (1 + h / 0.1)),
+// the face test as the sign of the determinant, and each visible face's edges in the order of
+// the edge table. The cube's tables are the start cube's.
+struct vista {
+  preal punt;
+  float angle;
 };
 
-dibuix dibuix_fresc(sessio& ss, bool cub) {
-  fake_oblidar_crides();
-  ss.oblidar_text();
-  if (cub) {
-    dibuixar_cub(ss.s, WHITE);
-  } else {
-    dibuixar_tapa(ss.s, ss.s.puntspant2, WHITE);
+std::int32_t arrodonir(double v) {
+  // Far from a half, so that single precision rounds it the same way.
+  EXPECT_GT(std::fabs(v - std::floor(v) - 0.5), 0.01) << v;
+  return static_cast<std::int32_t>(std::lround(v));
+}
+
+p2d veure(const vista& v, preal p) {
+  const double a = v.angle;
+  const double dx = p.x - v.punt.x, dy = p.y - v.punt.y, dz = p.z - v.punt.z;
+  double davant = std::cos(a) * dx + std::sin(a) * dy;
+  if (davant < 0.0001) davant = 0.1;
+  const double r = 0.5 / davant * (std::sin(a) * dx - std::cos(a) * dy);
+  const double h = 0.5 / davant * dz;
+  return {arrodonir(400 * (1 + r / 0.14)), arrodonir(600 - 300 * (1 + h / 0.1))};
+}
+
+crida_linia segment(p2d a, p2d b) {
+  // Every picture here lies inside the window, where the clipper draws a segment unchanged.
+  EXPECT_TRUE(a.x2d >= 0 && a.x2d <= 800 && a.y2d >= 0 && a.y2d <= 600);
+  EXPECT_TRUE(b.x2d >= 0 && b.x2d <= 800 && b.y2d >= 0 && b.y2d <= 600);
+  return {a.x2d, a.y2d, b.x2d, b.y2d, WHITE};
+}
+
+std::vector<crida_linia> cub_des_de(const vista& v, const cub& c) {
+  std::vector<crida_linia> r;
+  for (int f = 1; f <= 6; ++f) {
+    const cara_cub& cara = c.cares[f];
+    const preal p1 = c.punts_cub[cara.p1], p2 = c.punts_cub[cara.p2], p3 = c.punts_cub[cara.p3];
+    const double c1[3] = {v.punt.x - p1.x, v.punt.y - p1.y, v.punt.z - p1.z};
+    const double c2[3] = {p2.x - p1.x, p2.y - p1.y, p2.z - p1.z};
+    const double c3[3] = {p3.x - p1.x, p3.y - p1.y, p3.z - p1.z};
+    const double u = c1[0] * (c2[1] * c3[2] - c2[2] * c3[1]) +
+                     c1[1] * (c2[2] * c3[0] - c2[0] * c3[2]) +
+                     c1[2] * (c2[0] * c3[1] - c2[1] * c3[0]);
+    if (!(u > 0)) continue;
+    const std::int32_t vs[4] = {cara.p1, cara.p2, cara.p3, cara.p4};
+    for (int j = 1; j <= 12; ++j) {
+      const aresta& ar = c.aresta[j];
+      if (std::count(vs, vs + 4, ar.pinici) > 0 && std::count(vs, vs + 4, ar.pfi) > 0) {
+        r.push_back(segment(veure(v, c.punts_cub[ar.pinici]), veure(v, c.punts_cub[ar.pfi])));
+      }
+    }
   }
-  return {fake_crides(), comptar(ss.text(), "CHIVATO")};
+  return r;
+}
+
+// The lid: its free edge, then the sides from corners 1 and 2 to the hinge.
+std::vector<crida_linia> tapa_des_de(const vista& v, const taulapuntstapa& t) {
+  const p2d q[4] = {veure(v, t[1]), veure(v, t[2]), veure(v, t[3]), veure(v, t[4])};
+  return {segment(q[0], q[1]), segment(q[0], q[2]), segment(q[1], q[3])};
 }
 
 void afegir(std::vector<crida_linia>& a, const std::vector<crida_linia>& b) {
@@ -46,31 +88,38 @@ void afegir(std::vector<crida_linia>& a, const std::vector<crida_linia>& b) {
 }
 
 TEST(Moviment, EachCommandErasesNamesAndDrawsInItsOrder) {
+  const float pi = 3.1415927F, e = -0.5F;
+  const float cs = std::cos(pi), sn = std::sin(pi);
   struct cas {
     int codi;
     const char* nom;
     bool tapa_primer;  // erases the lid before the cube
     bool o;            // the lid command: lid drawn before the cube
+    vista despres;     // the view each row of the command table gives from the start
   };
   const cas casos[] = {
-      {vk_right, "girar a la dreta", true, false},
-      {vk_left, "girar a l'esquerra", false, false},
-      {vk_up, "endavant", true, false},
-      {vk_down, "enradere", true, false},
-      {',', "moviment esquerra", false, false},
-      {'.', "moviment dreta", true, false},
-      {vk_delete, "moviment dreta", true, false},
-      {'o', "Obrir Tapa", false, true},
+      {vk_right, "girar a la dreta", true, false, {{10, 0, 1.6F}, pi - 0.01F}},
+      {vk_left, "girar a l'esquerra", false, false, {{10, 0, 1.6F}, pi + 0.01F}},
+      {vk_up, "endavant", true, false, {{10 + cs * e, 0 + sn * e, 1.6F}, pi}},
+      {vk_down, "enradere", true, false, {{10 - cs * e, 0 - sn * e, 1.6F}, pi}},
+      {',', "moviment esquerra", false, false, {{10 + sn * e, 0 - cs * e, 1.6F}, pi}},
+      {'.', "moviment dreta", true, false, {{10 - sn * e, 0 + cs * e, 1.6F}, pi}},
+      {vk_delete, "moviment dreta", true, false, {{10 - sn * e, 0 + cs * e, 1.6F}, pi}},
+      {'o', "Obrir Tapa", false, true, {{10, 0, 1.6F}, pi}},
   };
+  const escena inicial = escena_inicial();
+  // The lid after o: its free corners turned up by a hundredth of a radian about the hinge.
+  taulapuntstapa oberta = inicial.c.punts_tapa;
+  oberta[1] = {std::cos(0.01F), 0, 1 + std::sin(0.01F)};
+  oberta[2] = {std::cos(0.01F), 1, 1 + std::sin(0.01F)};
   for (const cas& c : casos) {
     SCOPED_TRACE(c.nom);
     sessio ss;
     premer({c.codi, 'S'});
     ASSERT_TRUE(ss.executar());
-    // A copy: drawing the fresh picture below resets the fake and its calls.
-    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
-    const std::vector<crida_linia> fet = fake_crides();
     const std::string text = ss.text();
+    EXPECT_TRUE(mateixos_bits(ss.s.puntvisio, c.despres.punt));
+    EXPECT_EQ(bits_de(ss.s.angle), bits_de(c.despres.angle));
 
     // Erasing: the lid from its start points (0, 0), the cube as the start picture in BLACK.
     const std::vector<crida_linia> tapa_negra(3, {0, 0, 0, 0, BLACK});
@@ -78,11 +127,12 @@ TEST(Moviment, EachCommandErasesNamesAndDrawsInItsOrder) {
     afegir(esperat, c.tapa_primer ? tapa_negra : imatge_inicial(BLACK));
     afegir(esperat, c.tapa_primer ? imatge_inicial(BLACK) : tapa_negra);
     // Drawing again from the new state.
-    const dibuix cub = dibuix_fresc(ss, true);
-    const dibuix tapa = dibuix_fresc(ss, false);
-    afegir(esperat, c.o ? tapa.crides : cub.crides);
-    afegir(esperat, c.o ? cub.crides : tapa.crides);
-    EXPECT_EQ(fet, esperat);
+    const std::vector<crida_linia> cub = cub_des_de(c.despres, inicial.c);
+    const std::vector<crida_linia> tapa =
+        tapa_des_de(c.despres, c.o ? oberta : inicial.c.punts_tapa);
+    afegir(esperat, c.o ? tapa : cub);
+    afegir(esperat, c.o ? cub : tapa);
+    EXPECT_EQ(fake_crides(), esperat);
 
     // The name comes between the erasing and the drawing, with no line end after it.
     const std::size_t on = text.find(c.nom);
@@ -90,7 +140,7 @@ TEST(Moviment, EachCommandErasesNamesAndDrawsInItsOrder) {
     EXPECT_EQ(comptar(text, c.nom), 1U);
     EXPECT_EQ(comptar(text.substr(0, on), "CHIVATO"), 8U + 3U + 8U);
     EXPECT_EQ(text.compare(on, std::strlen(c.nom) + 7, std::string(c.nom) + "CHIVATO"), 0);
-    EXPECT_EQ(comptar(text.substr(on), "CHIVATO"), cub.segments + tapa.segments);
+    EXPECT_EQ(comptar(text.substr(on), "CHIVATO"), cub.size() + tapa.size());
   }
 }
 
@@ -153,18 +203,6 @@ TEST(Moviment, ExamplesOfTheViewAndHeading) {
     EXPECT_NEAR(ss.s.puntvisio.y, c.puntvisio.y, c.tol_y);
     EXPECT_EQ(ss.s.puntvisio.z, c.puntvisio.z);
     EXPECT_EQ(bits_de(ss.s.angle), bits_de(c.angle));
-  }
-}
-
-TEST(Moviment, EveryCommandResetsTheBlinkCounter) {
-  void (*ordres[])(escena&) = {girar_dreta,       girar_esquerra, endavant,        enradere,
-                               moviment_esquerra, moviment_dreta, ordre_obrir_tapa};
-  for (auto* ordre : ordres) {
-    sessio ss;
-    ASSERT_FALSE(ss.executar());  // start-up only: the window is open and the cube drawn
-    ss.s.control = 7;
-    ordre(ss.s);
-    EXPECT_EQ(ss.s.control, 0);
   }
 }
 

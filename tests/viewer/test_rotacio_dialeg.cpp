@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/consola.h"
-#include "base/fallada.h"
 #include "platform/colors.h"
 #include "platform/platform.h"
 #include "scene/ini_cub.h"
@@ -237,48 +236,27 @@ TEST(RotacioDialeg, TinyAndHugeDirectionsTurnAsTheUnitOne) {
   }
 }
 
-// A reader failure ends the session with the failure's text; the trace up to it stays whole.
-struct cas_fallada {
-  const char* entrada;
-  const char* missatge;
-  const char* final_text;  // how the console output ends
-};
-
-const cas_fallada kFallades[] = {
-    {"x", "malformed real number at the console: read \"x\"", "del cub:\nIntrodueix les x's:\n"},
-    {"0 0 0 0 0 1 dos", "malformed real number at the console: read \"dos\"",
-     "Introdueix angle rotacio\n"},
-    {"0,5 1 1", "malformed real number at the console: read \",5\"",
-     "Introdueix les x's:\n\nIntrodueix les y's:\n"},
-    {"0 0 1e39", "real number out of the single-precision range at the console: read \"1e39\"",
-     "Introdueix les z's:\n"},
-    {"", "end of the console input: a real number was expected", "Introdueix les x's:\n"},
-    {"0 0 0\n0 0\n", "end of the console input: a real number was expected",
-     "Intrkodueix les x's:\n\nIntrodueix les y's:\n\nIntrodueix les z's:\n"},
-};
-
-TEST(RotacioDialeg, AReaderFailureEndsTheSessionAsAFallada) {
-  for (const cas_fallada& c : kFallades) {
-    SCOPED_TRACE(c.entrada);
-    sessio ss(c.entrada);
-    fake_premer('g');
-    fake_premer('S');
-    try {
-      ss.executar();
-      ADD_FAILURE() << "no failure";
-    } catch (const fallada& f) {
-      EXPECT_EQ(std::string(f.text), c.missatge);
-    }
-    const std::string text = ss.text();
-    const std::string final_text = c.final_text;
-    ASSERT_GE(text.size(), final_text.size());
-    EXPECT_EQ(text.substr(text.size() - final_text.size()), final_text);
-    EXPECT_EQ(comptar(text, "CHIVATO"), 8U);  // the start-up picture's trace is all there
-  }
-}
-
+// A reader failure ends the program: status 1, the failure's text on standard error, and the
+// trace up to it whole.
 TEST(RotacioDialeg, AReaderFailureExitsWithStatus1AndTheMessageOnStandardError) {
-  for (const cas_fallada& c : kFallades) {
+  struct cas {
+    const char* entrada;
+    const char* missatge;
+    const char* final_text;  // how the console output ends
+  };
+  const cas casos[] = {
+      {"x", "malformed real number at the console: read \"x\"", "del cub:\nIntrodueix les x's:\n"},
+      {"0 0 0 0 0 1 dos", "malformed real number at the console: read \"dos\"",
+       "Introdueix angle rotacio\n"},
+      {"0,5 1 1", "malformed real number at the console: read \",5\"",
+       "Introdueix les x's:\n\nIntrodueix les y's:\n"},
+      {"0 0 1e39", "real number out of the single-precision range at the console: read \"1e39\"",
+       "Introdueix les z's:\n"},
+      {"", "end of the console input: a real number was expected", "Introdueix les x's:\n"},
+      {"0 0 0\n0 0\n", "end of the console input: a real number was expected",
+       "Intrkodueix les x's:\n\nIntrodueix les y's:\n\nIntrodueix les z's:\n"},
+  };
+  for (const cas& c : casos) {
     SCOPED_TRACE(c.entrada);
     sessio ss(c.entrada);
     fake_premer('g');
@@ -292,6 +270,7 @@ TEST(RotacioDialeg, AReaderFailureExitsWithStatus1AndTheMessageOnStandardError) 
     const std::string text = ss.text();
     ASSERT_GE(text.size(), final_text.size());
     EXPECT_EQ(text.substr(text.size() - final_text.size()), final_text);
+    EXPECT_EQ(comptar(text, "CHIVATO"), 8U);  // the start-up picture's trace is all there
   }
 }
 

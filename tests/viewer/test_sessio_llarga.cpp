@@ -6,12 +6,15 @@
 //
 // The console goes to a sink that only counts, and that makes the fake window forget its
 // recorded calls every time the console is flushed (the key loop flushes before every poll),
-// so neither grows with the session.
+// so neither grows with the session. CUB_SESSIO_TRACA=FILE also copies the console's bytes
+// there, so that two builds (another machine's under an emulator) can be shown to write the
+// same trace.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -58,14 +61,19 @@ std::size_t heap_en_us() {
 #endif
 }
 
+// The resident set. A /proc that cannot be read is a failure of its own: with no figure the
+// memory bound below would hold for nothing.
 std::size_t rss_bytes() {
   std::FILE* f = std::fopen("/proc/self/statm", "r");
-  if (f == nullptr) return 0;
   unsigned long total = 0, resident = 0;
-  const int n = std::fscanf(f, "%lu %lu", &total, &resident);
-  std::fclose(f);
+  const int n = f != nullptr ? std::fscanf(f, "%lu %lu", &total, &resident) : 0;
+  if (f != nullptr) std::fclose(f);
   const long pagina = sysconf(_SC_PAGESIZE);
-  return n == 2 && pagina > 0 ? resident * static_cast<unsigned long>(pagina) : 0;
+  if (n != 2 || resident == 0 || pagina <= 0) {
+    ADD_FAILURE() << "no resident set size from /proc/self/statm";
+    return 0;
+  }
+  return resident * static_cast<unsigned long>(pagina);
 }
 
 std::size_t nombre_d_ordres() {
@@ -190,6 +198,9 @@ struct sessio_llarga {
   std::size_t punt_mesura = 0;
   bool mesurat = false;
   mesura primera;
+
+  std::FILE* copia = nullptr;  // CUB_SESSIO_TRACA's file, when set
+  bool copia_fallida = false;
 };
 
 void executada(sessio_llarga& l, unsigned char codi) {
@@ -239,6 +250,7 @@ void analitzar_linia(sessio_llarga& l) {
 ssize_t escriure_consola(void* galeta, const char* dades, std::size_t mida) {
   auto& l = *static_cast<sessio_llarga*>(galeta);
   comptar_crides(l);
+  if (l.copia != nullptr && std::fwrite(dades, 1, mida, l.copia) != mida) l.copia_fallida = true;
   const char* p = dades;
   const char* fi = dades + mida;
   while (p < fi) {
@@ -312,8 +324,13 @@ ssize_t llegir_consola(void* galeta, char* dades, std::size_t mida) {
   } else if (l.atzar() % 8 == 0) {
     std::snprintf(u, sizeof u, "0 0 %d", l.atzar() % 2 == 0 ? 1 : -1);  // whole numbers
   } else {
-    std::snprintf(u, sizeof u, "%.9g %.9g %.9g", static_cast<double>(entre(l.atzar, 1)),
-                  static_cast<double>(entre(l.atzar, 1)), static_cast<double>(entre(l.atzar, 1)));
+    // One draw a statement: the order of a call's arguments is the compiler's choice, and
+    // another machine's build would answer with the same numbers in another order.
+    const float x = entre(l.atzar, 1);
+    const float y = entre(l.atzar, 1);
+    const float z = entre(l.atzar, 1);
+    std::snprintf(u, sizeof u, "%.9g %.9g %.9g", static_cast<double>(x), static_cast<double>(y),
+                  static_cast<double>(z));
   }
   const int n = std::snprintf(dades, mida, "%.9g %.9g %.9g\n%s\n%.9g\n", static_cast<double>(p.x),
                               static_cast<double>(p.y), static_cast<double>(p.z), u,
@@ -377,6 +394,12 @@ TEST(SessioLlarga, ManyRandomPressesKeepMemoryFlatTheCubeRigidAndTheTraceTrue) {
   l.tecles = pla_de_tecles(n);
   l.linia.reserve(4096);
   l.punt_mesura = std::min<std::size_t>(1000, n / 2);
+  const char* cami_copia = std::getenv("CUB_SESSIO_TRACA");
+  if (cami_copia != nullptr && cami_copia[0] != '\0') {
+    l.copia = std::fopen(cami_copia, "wb");
+    ASSERT_NE(l.copia, nullptr) << "CUB_SESSIO_TRACA=\"" << cami_copia
+                                << "\": " << std::strerror(errno);
+  }
 
   fake_reiniciar();
   std::FILE* consola = fopencookie(&l, "w", {nullptr, escriure_consola, nullptr, tancar_consola});
@@ -401,6 +424,8 @@ TEST(SessioLlarga, ManyRandomPressesKeepMemoryFlatTheCubeRigidAndTheTraceTrue) {
   lector_origen(nullptr);
   std::fclose(consola);
   std::fclose(entrada);
+  if (l.copia != nullptr && std::fclose(l.copia) != 0) l.copia_fallida = true;
+  EXPECT_FALSE(l.copia_fallida) << "writing CUB_SESSIO_TRACA's file failed";
   ASSERT_EQ(error, "");
   EXPECT_EQ(l.s.opcio, 'S');
   EXPECT_EQ(l.lectures_no_previstes, 0);

@@ -15,14 +15,17 @@
 #include "platform/lliurament.h"
 #include "platform/platform.h"
 #include "platform/sdl/acabar.h"
+#include "platform/sdl/icona.h"
 #include "platform/sdl/presentacio.h"
 #include "platform/sdl/superficie.h"
 #include "platform/sdl/tecles.h"
+#include "platform/sdl/termini.h"
 #include "platform/sdl/x11.h"
 
 namespace {
 
 constexpr std::int32_t kUpdateWindowError = codi_plataforma("UPDATE_WINDOW_ERROR");
+constexpr std::int32_t kCreateEventFailed = codi_plataforma("CREATE_EVENT_FAILED");
 
 // The window thread's own state (but despertar, which any thread reads).
 struct fil_sdl {
@@ -45,7 +48,12 @@ struct fil_sdl {
 };
 fil_sdl g_fil;
 
+bool buit(const char* text) {
+  return text == nullptr || text[0] == '\0';
+}
+
 void posar_pistes() {
+  posar_identitat();
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Ctrl+C in the terminal ends the program as usual instead of becoming a quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -53,6 +61,24 @@ void posar_pistes() {
   // With XRandR SDL puts every window on the first screen; without it, on the one DISPLAY
   // names. A user's own setting of the hint stays.
   if (pantalla_demanada(std::getenv("DISPLAY")) > 0) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+  // SDL tries Wayland after X, and libwayland prints a line of its own on standard error when
+  // XDG_RUNTIME_DIR is missing. With no Wayland display named and no driver chosen by the user,
+  // X alone is tried: when DISPLAY names one, or when Wayland could not work anyway.
+  if (buit(std::getenv("SDL_VIDEODRIVER")) && buit(std::getenv("WAYLAND_DISPLAY")) &&
+      (!buit(std::getenv("DISPLAY")) || buit(std::getenv("XDG_RUNTIME_DIR")))) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  }
+}
+
+// The display SDL is going to, for the messages: Wayland's when the driver is Wayland or only
+// a Wayland display is named, X's otherwise.
+const char* nom_pantalla(const char* driver) {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  const bool wayland = driver != nullptr && std::strncmp(driver, "wayland", 7) == 0;
+  if (!wayland && !buit(x)) return x;
+  if (!buit(w)) return w;
+  return wayland ? "wayland-0" : nullptr;
 }
 
 void motiu_sense_pantalla(char* motiu, std::size_t n, const char* driver) {
@@ -63,21 +89,18 @@ void motiu_sense_pantalla(char* motiu, std::size_t n, const char* driver) {
                   driver != nullptr ? driver : "?", forcat);
     return;
   }
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  if (x != nullptr && x[0] != '\0') {
-    std::snprintf(motiu, n, "cannot open display \"%s\"", x);
-  } else if (w != nullptr && w[0] != '\0') {
-    std::snprintf(motiu, n, "cannot open display \"%s\"", w);
+  const char* pantalla = nom_pantalla(driver);
+  if (pantalla != nullptr) {
+    std::snprintf(motiu, n, "cannot open display \"%s\"", pantalla);
   } else {
     std::snprintf(motiu, n, "no display: DISPLAY is not set");
   }
 }
 
-std::int32_t fallar_obertura(char* motiu, std::size_t n, const char* crida) {
+std::int32_t fallar_obertura(char* motiu, std::size_t n, const char* crida, std::int32_t codi) {
   std::snprintf(motiu, n, "%s: %s", crida, SDL_GetError());
   SDL_Quit();
-  return kCreateThreadFailed;
+  return codi;
 }
 
 // The largest picture a screen holds whole bounds the scale.
@@ -141,14 +164,25 @@ SDL_Window* crear_finestra() {
 // SDL's video, ready for a window; 0, or a failure with its reason in motiu.
 std::int32_t iniciar_video(char* motiu, std::size_t n) {
   posar_pistes();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return fallar_obertura(motiu, n, "SDL_Init");
+  // With no display named, only Wayland's default one can be reached, and may stall.
+  const char* pantalla = nom_pantalla(SDL_GetHint(SDL_HINT_VIDEODRIVER));
+  vigilar_obertura(pantalla != nullptr ? pantalla : "wayland-0");
+  const int iniciat = SDL_Init(SDL_INIT_VIDEO);
+  fi_vigilancia_obertura();
+  // A display that cannot be opened is named as such, unless the user chose the driver.
+  if (iniciat != 0 && buit(std::getenv("SDL_VIDEODRIVER"))) {
+    motiu_sense_pantalla(motiu, n, nullptr);
+    SDL_Quit();
+    return kWindowNotOpen;
+  }
+  if (iniciat != 0) return fallar_obertura(motiu, n, "SDL_Init", kWindowNotOpen);
   // With no usable display SDL falls back to drivers that show nothing: no window for us.
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
       std::strcmp(driver, "dummy") == 0) {
     motiu_sense_pantalla(motiu, n, driver);
     SDL_Quit();
-    return kCreateThreadFailed;
+    return kWindowNotOpen;
   }
   g_fil.x11 = std::strcmp(driver, "x11") == 0;
   return 0;
@@ -198,6 +232,8 @@ bool tractar(const SDL_Event& ev, estat_teclat& teclat) {
 
 }  // namespace
 
+void acabar_finestra(int /*estat*/) {}
+
 void preparar_finestra() {
   // SDL starts its video while this is the program's only thread: with a second one alive the
   // libraries it loads then take a quarter longer to set up. The window itself still opens only
@@ -205,13 +241,10 @@ void preparar_finestra() {
   g_fil.inici = iniciar_video(g_fil.motiu_inici, sizeof g_fil.motiu_inici);
 }
 
-std::int32_t obrir_finestra(char* motiu, std::size_t n) {
-  if (g_fil.inici < 0) {
-    std::snprintf(motiu, n, "%s", g_fil.motiu_inici);
-    return g_fil.inici;
-  }
-  if (g_fil.x11) vigilar_servidor_x();
+namespace {
 
+// The window, ready to show pictures; 0, or a failure with its reason in motiu.
+std::int32_t fer_finestra(char* motiu, std::size_t n) {
   g_fil.finestra = crear_finestra();
   char visual[32];
   if (g_fil.finestra != nullptr && g_fil.x11 &&
@@ -220,7 +253,10 @@ std::int32_t obrir_finestra(char* motiu, std::size_t n) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual);
     g_fil.finestra = crear_finestra();
   }
-  if (g_fil.finestra == nullptr) return fallar_obertura(motiu, n, "SDL_CreateWindow");
+  if (g_fil.finestra == nullptr) {
+    return fallar_obertura(motiu, n, "SDL_CreateWindow", kWindowNotOpen);
+  }
+  posar_icona(g_fil.finestra);
   SDL_SetWindowMinimumSize(g_fil.finestra, kAmplePixels, kAltPixels);
   if (g_fil.x11) {
     vigilar_servidor_x();  // again: SDL may have set handlers of its own meanwhile
@@ -232,13 +268,30 @@ std::int32_t obrir_finestra(char* motiu, std::size_t n) {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   }
   const Uint32 tipus = SDL_RegisterEvents(1);
-  if (tipus == static_cast<Uint32>(-1)) return fallar_obertura(motiu, n, "SDL_RegisterEvents");
+  if (tipus == static_cast<Uint32>(-1)) {
+    return fallar_obertura(motiu, n, "SDL_RegisterEvents", kCreateEventFailed);
+  }
   g_fil.despertar = tipus;
   SDL_StartTextInput();
   int ample = 0, alt = 0;
   SDL_GetWindowSize(g_fil.finestra, &ample, &alt);
   canviar_mida(ample, alt);
   return 0;
+}
+
+}  // namespace
+
+std::int32_t obrir_finestra(char* motiu, std::size_t n) {
+  if (g_fil.inici < 0) {
+    std::snprintf(motiu, n, "%s", g_fil.motiu_inici);
+    return g_fil.inici;
+  }
+  if (g_fil.x11) vigilar_servidor_x();
+  // The window's making asks the server too, and a server may stall after the set-up.
+  vigilar_obertura(nom_pantalla(SDL_GetCurrentVideoDriver()));
+  const std::int32_t fet = fer_finestra(motiu, n);
+  fi_vigilancia_obertura();
+  return fet;
 }
 
 // Sleeps until an event comes: a key, the window's own, or the system's thread handing a

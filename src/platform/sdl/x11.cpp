@@ -62,7 +62,7 @@ int error_x(Display* d, XErrorEvent* ev) {
   XGetErrorText(d, ev->error_code, text, sizeof text);
   char peticio[12];
   acabar_ara(1, "cub: UNKNOWN_GRAPHICS_ERROR: X error \"", text, "\" in request ",
-             decimal(ev->request_code, peticio));
+             decimal(ev->request_code, peticio), "\n");
 }
 
 // One channel of a colour in a TrueColor pixel: the 8-bit value scaled to the mask's width.

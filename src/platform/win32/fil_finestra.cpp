@@ -12,6 +12,7 @@
 #include "platform/colors.h"
 #include "platform/lliurament.h"
 #include "platform/platform.h"
+#include "platform/win32/consola_propia.h"
 #include "platform/win32/tecles.h"
 
 namespace {
@@ -181,15 +182,19 @@ std::int32_t fallar_obertura(char* motiu, std::size_t n, const char* crida) {
   } else {
     std::snprintf(motiu, n, "%s failed (error %lu)", crida, static_cast<unsigned long>(codi));
   }
-  return kCreateThreadFailed;
+  return kWindowNotOpen;  // no window to be had: no thread failed
 }
 
 }  // namespace
 
-void preparar_finestra() {
-  // The picture is scaled by whole factors only: without this, a screen scaled above 100 %
-  // would have the system stretch the window, blurred.
-  SetProcessDPIAware();
+// The picture is scaled by whole factors only, so the system must not stretch the window: the
+// program's manifest (packaging/windows/) declares it aware of each monitor's scale.
+void preparar_finestra() {}
+
+// Started by a double-click, the console is the program's own and goes with it: a failure's
+// message waits there for Enter.
+void acabar_finestra(int estat) {
+  if (estat != 0) esperar_si_consola_propia();
 }
 
 std::int32_t obrir_finestra(char* motiu, std::size_t n) {

@@ -5,6 +5,8 @@ import os
 import sys
 import unittest
 
+SKIPPED = 77  # the exit status that CTest's SKIP_RETURN_CODE names for every e2e file
+
 
 class Config:
     """Paths of the programs under test; filled by main() from the command line."""
@@ -20,7 +22,8 @@ config = Config()
 
 
 def main():
-    """Reads the harness's own options, then runs the calling file's unittest cases."""
+    """Reads the harness's own options, then runs the calling file's unittest cases: exit
+    status 0 when all passed, 1 when one failed, SKIPPED when none failed but one was skipped."""
     p = argparse.ArgumentParser(add_help=False)
     p.add_argument("--cub")
     p.add_argument("--source-dir")
@@ -32,4 +35,8 @@ def main():
             setattr(config, name, getattr(known, name))
     if not config.cub:
         sys.exit("harness: no --cub PATH (or CUB=PATH) given")
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    result = unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    # A case that could not run here is no pass: CTest shows the file as skipped.
+    sys.exit(SKIPPED if result.skipped else 0)

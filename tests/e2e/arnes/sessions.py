@@ -3,7 +3,6 @@ the picture those calls make), steps of a session that several tests interrupt, 
 of a trace cut short."""
 
 import subprocess
-import unittest
 
 from .config import config
 from .pictures import parse_ppm
@@ -14,7 +13,7 @@ def picture_of_calls(calls):
     """The 801x601 picture that the window library holds after these DrawLine calls, each
     (x1, y1, x2, y2, colour), drawn on black with the library's own rasteriser."""
     if not config.raster_dump:
-        raise unittest.SkipTest("no --raster-dump given")
+        raise RuntimeError("no --raster-dump PATH (or CUB_RASTER_DUMP=PATH) given")
     text = "".join("%d %d %d %d %d\n" % tuple(c) for c in calls)
     r = subprocess.run([config.raster_dump], input=text.encode(), stdout=subprocess.PIPE,
                        check=True)
@@ -27,7 +26,7 @@ def fake_session(keys=(), stdin_data=b"", timeout=60):
     Returns (status, stdout bytes, DrawLine calls). Status 3 means the keys ran out while the
     system still waited for one (the real program would go on waiting)."""
     if not config.fake_session:
-        raise unittest.SkipTest("no --fake-session given")
+        raise RuntimeError("no --fake-session PATH (or CUB_FAKE_SESSION=PATH) given")
     args = []
     for k in keys:
         args.append("%d@%d" % k if isinstance(k, tuple) else "%d" % k)

@@ -54,13 +54,14 @@ class Viewer:
     """The program at path under the X display, with pipes for its standard streams."""
 
     def __init__(self, path, display, stdin_data=None, env=None, reader=PipeReader,
-                 stdout_fd=None):
+                 stdout_fd=None, stderr_fd=None):
         """reader: the class (or any callable of the pipe) that reads each of the program's
         output pipes on a thread of its own; a PipeReader. self.out_reader and
         self.err_reader are the two once launched. stdout_fd: a descriptor to give the program
         as its standard output in place of the pipe the harness reads (whose reader then sees
-        an empty one)."""
+        an empty one). stderr_fd: the same for standard error."""
         self.stdout_fd = stdout_fd
+        self.stderr_fd = stderr_fd
         self.path = path
         self.display = display
         self.stdin_data = stdin_data
@@ -95,14 +96,15 @@ class Viewer:
         caller that watches the window come itself)."""
         self.launched_at = time.monotonic()
         out = subprocess.PIPE if self.stdout_fd is None else self.stdout_fd
+        err = subprocess.PIPE if self.stderr_fd is None else self.stderr_fd
         self.proc = subprocess.Popen([self.path], stdin=subprocess.PIPE, stdout=out,
-                                     stderr=subprocess.PIPE, env=self.env,
-                                     start_new_session=True)
+                                     stderr=err, env=self.env, start_new_session=True)
         self.pid = self.proc.pid
-        if self.stdout_fd is not None:
-            r, w = os.pipe()
-            os.close(w)
-            self.proc.stdout = os.fdopen(r, "rb")  # nothing comes: the output goes elsewhere
+        for fd, name in ((self.stdout_fd, "stdout"), (self.stderr_fd, "stderr")):
+            if fd is not None:
+                r, w = os.pipe()
+                os.close(w)
+                setattr(self.proc, name, os.fdopen(r, "rb"))  # nothing comes: it goes elsewhere
         self.out_reader = self.reader(self.proc.stdout)
         self.err_reader = self.reader(self.proc.stderr)
         self.out_reader.start()
