@@ -18,7 +18,7 @@ voltes=${3:-3}
 exec python3 -B - "$cub" "$segons" "$voltes" <<'PY'
 import sys
 sys.path.insert(0, "bench")
-from figures import report_session, session
+from measure import report_session, session
 
 cub, seconds, runs = sys.argv[1], float(sys.argv[2]), int(sys.argv[3])
 print("program: %s, %d runs, %.0f s idle each" % (cub, runs, seconds))

@@ -5,36 +5,23 @@
 
 #include <SDL.h>
 
-#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 
+#include "terra_cub.h"
+
 namespace {
 
-constexpr int kAmple = 801;
-constexpr int kAlt = 601;
-// An arrow turns the cube by one step of a whole turn; the turn is kept as a count of steps
-// modulo kPassos, so left undoes right exactly and no count grows without bound.
-constexpr int kPassos = 64;
-constexpr float kDosPi = 6.28318530718f;
-constexpr float kFocal = 330.0f;    // pixels per unit at distance 1
-constexpr float kDistancia = 5.0f;  // from the eye to the cube's centre
-constexpr int kCentreX = 400;
-constexpr int kCentreY = 300;
+using terra::kAlt;
+using terra::kAmple;
+using terra::vista;
 
-struct vista {
-  int gir = 3;         // about the vertical axis, in steps
-  int inclinacio = 4;  // about the horizontal axis, in steps
-};
-
-constexpr int kVertexs[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
-                                {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-constexpr int kArestes[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
-                                 {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-
-// The same hints as the viewer's SDL backend.
+// The same hints as the viewer's SDL backend. On Wayland SDL 2.26 has no window surface of its
+// own: it makes one of a texture, so the Wayland floor leaves that to SDL.
 void posar_pistes() {
+#ifndef TERRA_WAYLAND
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#endif
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -74,23 +61,6 @@ void linia(SDL_Surface* s, int x0, int y0, int x1, int y1, Uint32 color) {
   }
 }
 
-// Every coordinate stays within a few hundred pixels of the centre: the cube's corners are at
-// most sqrt(3) from its centre, which is kDistancia from the eye.
-void projectar(const vista& v, const int (&p)[3], int& x, int& y) {
-  const float g = kDosPi * static_cast<float>(v.gir) / kPassos;
-  const float i = kDosPi * static_cast<float>(v.inclinacio) / kPassos;
-  const auto px = static_cast<float>(p[0]);
-  const auto py = static_cast<float>(p[1]);
-  const auto pz = static_cast<float>(p[2]);
-  const float x1 = px * std::cos(g) + pz * std::sin(g);
-  const float z1 = pz * std::cos(g) - px * std::sin(g);
-  const float y2 = py * std::cos(i) - z1 * std::sin(i);
-  const float z2 = z1 * std::cos(i) + py * std::sin(i);
-  const float f = kFocal / (z2 + kDistancia);
-  x = kCentreX + static_cast<int>(std::lround(x1 * f));
-  y = kCentreY - static_cast<int>(std::lround(y2 * f));
-}
-
 void dibuixar(SDL_Window* w, const vista& v) {
   SDL_Surface* s = SDL_GetWindowSurface(w);
   if (s == nullptr) return;
@@ -100,30 +70,26 @@ void dibuixar(SDL_Window* w, const vista& v) {
   const Uint32 blanc = SDL_MapRGB(s->format, 255, 255, 255);
   int x[8] = {};
   int y[8] = {};
-  for (int k = 0; k < 8; ++k) projectar(v, kVertexs[k], x[k], y[k]);
-  for (const auto& a : kArestes) linia(s, x[a[0]], y[a[0]], x[a[1]], y[a[1]], blanc);
+  terra::projectar_tots(v, x, y);
+  for (const auto& a : terra::kArestes) linia(s, x[a[0]], y[a[0]], x[a[1]], y[a[1]], blanc);
   if (bloquejar) SDL_UnlockSurface(s);
   SDL_UpdateWindowSurface(w);
-}
-
-int pas(int n, int d) {
-  return (n + d + kPassos) % kPassos;
 }
 
 // True when the key changed the view.
 bool girar(vista& v, SDL_Keycode k) {
   switch (k) {
     case SDLK_LEFT:
-      v.gir = pas(v.gir, -1);
+      terra::girar(v, terra::fletxa::esquerra);
       return true;
     case SDLK_RIGHT:
-      v.gir = pas(v.gir, 1);
+      terra::girar(v, terra::fletxa::dreta);
       return true;
     case SDLK_UP:
-      v.inclinacio = pas(v.inclinacio, 1);
+      terra::girar(v, terra::fletxa::amunt);
       return true;
     case SDLK_DOWN:
-      v.inclinacio = pas(v.inclinacio, -1);
+      terra::girar(v, terra::fletxa::avall);
       return true;
     default:
       return false;

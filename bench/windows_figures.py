@@ -1,98 +1,82 @@
-"""The Windows build's figures under Wine, beside the Linux build in the same run: launch to the
-first complete frame, idle CPU and wake-ups, key to screen, CPU per key, peak memory, quoted as
-medians and as ratios to the Linux program. Each session runs under an Xvfb of its own, the two
-programs' sessions interleaved, measured as bench/figures.py measures the viewer. Nothing here
-is asserted: the figures are printed.
+"""The Windows build's figures under Wine, beside its floor in the same run: cub.exe and
+bench/terra_win32.cpp (terra.exe, the least plain Win32/GDI program that opens the same window
+the same way and draws the cube with a GDI pen on each arrow), launch to the first complete
+frame, idle CPU and wake-ups, key to screen, CPU per key, peak memory, quoted as medians and as
+ratios to the floor. Each session runs under an Xvfb of its own, the two programs' sessions
+interleaved, measured as bench/measure.py measures the viewer. Nothing here is asserted: the
+figures are printed, and saved to WINDOWS_BUILD/figures.json for the README.
 
-    python3 bench/windows_figures.py [LINUX_BUILD] [WINDOWS_BUILD]
+    python3 bench/windows_figures.py [WINDOWS_BUILD]
 
-LINUX_BUILD holds cub (build/release by default), WINDOWS_BUILD cub.exe (build/windows). The
-Wine prefix is WINDOWS_BUILD/wine, made on first use; one untimed start comes first, so that
-the prefix, the Wine server and Wine's services are up before anything is timed. Under Wine
-the figures are those of the program's own process: the Wine server is a process of its own,
-shared by every Windows program, and is left out."""
+WINDOWS_BUILD holds cub.exe and terra.exe (build/windows, the `windows` preset). The Wine
+prefix is WINDOWS_BUILD/wine, made on first use, and runs one program at a time; one untimed
+start of each comes first, so that the prefix, the Wine server and Wine's services are up
+before anything is timed. Under Wine the figures are those of the program's own process: the
+Wine server is a process of its own, shared by every Windows program, and is left out."""
 
 import os
-import random
-import statistics
 import sys
 import tempfile
+import time
 
-import figures
-from figures import ms, percentile, report_session, session
+import measure
+from measure import ROOT
 
-ROOT = figures.ROOT
+TITLE = "Windows (cub.exe under Wine, Xvfb)"
+FLOOR = "`bench/terra_win32.cpp`, the least plain Win32/GDI program that opens the same window"
+SAVED = os.path.join(ROOT, "build", "windows", "figures.json")
+FIGURES = measure.session_figures(dict(screen_p50=1.15, screen_p99=1.15, launch=1.15,
+                                       cpu_key=1.15, rss=1.15)) + [
+    measure.Figure("failed", "sessions that failed under Wine and were run again", "%d", False,
+                   "", None)]
 ROUNDS = 3
 PRESSES = 60
 IDLE_S = 10.0
-STARTS = 5
+STARTS = 7
 
 
-def launcher(directory, cub_exe):
-    """A script that becomes Wine running cub.exe, so that the process started is the one
-    whose window, CPU and memory are measured."""
-    path = os.path.join(directory, "cub-wine")
+def launcher(directory, name, exe):
+    """A script that becomes Wine running exe, so that the process started is the one whose
+    window, CPU and memory are measured."""
+    path = os.path.join(directory, name)
     with open(path, "w") as f:
         f.write("#!/bin/sh\nexec '%s' '%s' \"$@\"\n"
-                % (os.path.join(ROOT, "cmake", "wine.sh"), os.path.abspath(cub_exe)))
+                % (os.path.join(ROOT, "cmake", "wine.sh"), os.path.abspath(exe)))
     os.chmod(path, 0o755)
     return path
 
 
 def main():
-    linux = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
-                            os.path.join(ROOT, "build", "release"))
-    windows = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else
+    windows = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                               os.path.join(ROOT, "build", "windows"))
-    cub, cub_exe = os.path.join(linux, "cub"), os.path.join(windows, "cub.exe")
-    for p in (cub, cub_exe):
+    exes = {"cub": os.path.join(windows, "cub.exe"), "floor": os.path.join(windows, "terra.exe")}
+    for p in exes.values():
         if not os.path.exists(p):
-            sys.exit("windows_figures: no program at %s" % p)
+            sys.exit("windows_figures: no program at %s (cmake --preset windows && cmake "
+                     "--build --preset windows)" % p)
     env = dict(os.environ, WINEPREFIX=os.path.join(windows, "wine"), WINEDEBUG="-all")
-    rng = random.Random(1)
+    t_start = time.monotonic()
+    results = {}
     with tempfile.TemporaryDirectory(prefix="cub-figures-") as tmp:
-        programs = {"linux": (cub, None, False), "wine": (launcher(tmp, cub_exe), env, True)}
-        session(programs["wine"][0], 0, 0, rng, env=env, focus=True)  # untimed: Wine's start
-        runs = {name: [] for name in programs}
-        order = list(programs)
-        for rnd in range(ROUNDS + STARTS):
-            full = rnd < ROUNDS
-            for name in order:
-                path, e, focus = programs[name]
-                r = session(path, IDLE_S if full else 0, PRESSES if full else 0, rng, env=e,
-                            focus=True)
-                runs[name].append(r)
-                report_session(name, r)
-            order.reverse()
-
-    def median_of(name, key):
-        return statistics.median(r[key] for r in runs[name] if key in r)
-
-    def pooled(name, key):
-        return [v for r in runs[name] if key in r for v in r[key]]
-
-    rows = [
-        ("launch to the first complete frame", lambda n: ms(median_of(n, "launch")), "ms"),
-        ("window mapped to the first complete frame",
-         lambda n: ms(median_of(n, "map_frame")), "ms"),
-        ("idle CPU, % of one core", lambda n: median_of(n, "idle_cpu"), "%"),
-        ("wake-ups a second while idle", lambda n: median_of(n, "wakeups"), "/s"),
-        ("key to screen, median", lambda n: ms(statistics.median(pooled(n, "latencies"))),
-         "ms"),
-        ("key to screen, p99", lambda n: ms(percentile(pooled(n, "latencies"), 99)), "ms"),
-        ("torn presses", lambda n: sum(r.get("torn", 0) for r in runs[n]), ""),
-        ("CPU per arrow key", lambda n: ms(median_of(n, "cpu_key")), "ms"),
-        ("peak resident memory (VmHWM)", lambda n: median_of(n, "rss"), "MB"),
-        ("threads", lambda n: median_of(n, "threads"), ""),
-    ]
-    print("\n== all figures: %d sessions of each with %.0f s idle and %d arrow presses, %d "
-          "more start-ups, medians" % (ROUNDS, IDLE_S, PRESSES, STARTS))
-    print("%-44s %12s %12s %10s" % ("figure", "linux", "wine", "wine/linux"))
-    for label, value, unit in rows:
-        a, b = value("linux"), value("wine")
-        ratio = "%.2f ×" % (b / a) if a else ""
-        print("%-44s %12s %12s %10s" % (label, "%.3g %s" % (a, unit), "%.3g %s" % (b, unit),
-                                         ratio))
+        programs = {name: dict(path=launcher(tmp, name, exe), env=env, focus=True)
+                    for name, exe in exes.items()}
+        measure.section("untimed: one start of each, to bring Wine up")
+        for name, p in programs.items():
+            measure.report_session(name, measure.session(p["path"], 0, 0, None, env=env,
+                                                         focus=True))
+        measure.section("beside the floor (terra.exe): %d sessions of each with %.0f s idle and "
+                        "%d arrow presses, %d more start-ups; interleaved, each under an Xvfb "
+                        "of its own" % (ROUNDS, IDLE_S, PRESSES, STARTS))
+        failed = {}
+        runs = measure.interleaved(programs, ROUNDS, STARTS, IDLE_S, PRESSES, failed=failed)
+    measure.beside(runs, results)
+    results["failed"] = {n: len(failed.get(n, ())) for n in ("cub", "floor")}
+    if failed:
+        results["failed"]["note"] = "; ".join(sorted({r for rs in failed.values() for r in rs}))
+    seconds = time.monotonic() - t_start
+    measure.section("all figures on %s (%.0f s)" % (TITLE, seconds))
+    measure.print_table(FIGURES, results)
+    measure.save(os.path.join(windows, "figures.json"), results, TITLE, FLOOR, seconds)
 
 
 if __name__ == "__main__":

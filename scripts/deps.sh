@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing.
-# Usage: scripts/deps.sh build|test|package|windows|arm64|ci ...
+# Usage: scripts/deps.sh build|test|package|windows|arm64|figures|ci ...
 # build: what ./run needs. test: what ./test needs (build's too). package: what ./package needs
 # (build's too). windows, arm64: the cross builds' toolchains and what runs their programs here
-# (arm64 adds the architecture to dpkg, for the arm64 libraries beside the host's). ci: what
-# .ci/run needs beyond test, the package checks' and the fresh-root
-# stage's own tools on the host.
+# (arm64 adds the architecture to dpkg, for the arm64 libraries beside the host's). figures:
+# what bench/figures.sh needs beyond test and windows. ci: what .ci/run needs beyond test, the
+# package checks' and the fresh-root stage's own tools on the host.
 set -euo pipefail
 
 # One package a line, so that additions merge cleanly.
@@ -72,6 +72,11 @@ arm64=(
   googletest        # its sources, built by the cross build
   lintian           # the arm64 package's check
 )
+figures=(         # bench/figures.sh beyond test and windows
+  weston
+  libegl-mesa0      # SDL's window surface on Wayland is a texture of a GL ES renderer
+  libgl1-mesa-dri
+)
 ci=(
   lintian
   appstream
@@ -92,8 +97,9 @@ for grup in "${@:-build}"; do
     package) paquets+=("${build[@]}" "${package[@]}") ;;
     windows) paquets+=("${windows[@]}") ;;
     arm64) paquets+=("${arm64[@]}") ;;
+    figures) paquets+=("${figures[@]}") ;;
     ci) paquets+=("${ci[@]}") ;;
-    *) echo "deps.sh: unknown group '$grup' (build, test, package, windows, arm64, ci)" >&2; exit 2 ;;
+    *) echo "deps.sh: unknown group '$grup' (build, test, package, windows, arm64, figures, ci)" >&2; exit 2 ;;
   esac
 done
 

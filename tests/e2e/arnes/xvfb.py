@@ -10,9 +10,11 @@ import unittest
 class Xvfb:
     """Its own Xvfb on a free display number (Xvfb picks it and reports it), stopped at exit."""
 
-    def __init__(self, screen="1024x768x24", timeout=10):
-        """screen: "WxHxD", or a tuple of them for a server of several screens."""
+    def __init__(self, screen="1024x768x24", timeout=10, without=()):
+        """screen: "WxHxD", or a tuple of them for a server of several screens; without: the
+        names of extensions the server leaves out ("MIT-SHM")."""
         self.screens = (screen,) if isinstance(screen, str) else tuple(screen)
+        self.without = tuple(without)
         self.timeout = timeout
         self.proc = None
         self.display = None
@@ -30,6 +32,8 @@ class Xvfb:
             args = ["Xvfb", "-displayfd", str(w), "-nolisten", "tcp", "-noreset"]
             for i, screen in enumerate(self.screens):
                 args += ["-screen", str(i), screen]
+            for name in self.without:
+                args += ["-extension", name]
             self.proc = subprocess.Popen(args, pass_fds=(w,), stdin=subprocess.DEVNULL,
                                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
             os.close(w)
