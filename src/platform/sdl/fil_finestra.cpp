@@ -37,8 +37,6 @@ struct fil_sdl {
   bool wayland = false;               // through an SDL renderer (wayland.h)
   SDL_Surface* superficie = nullptr;  // elsewhere through SDL's window surface
 
-  // The picture on the screen: the window thread's own copy of the last one handed over.
-  imatge mostrada = {};
   int ample = kAmplePixels, alt = kAltPixels;  // the window's size
   geometria geo;
   bool mida_demanada = false;  // the minimum size was asked for since the window last had it
@@ -50,6 +48,10 @@ struct fil_sdl {
   char motiu_inici[kMidaMotiu] = {};
 };
 fil_sdl g_fil;
+
+// The picture on the screen: the window thread's own copy of the last one handed over. Apart
+// from g_fil, whose non-zero start values would put its 481 KB into the program's file.
+imatge g_mostrada;
 
 bool buit(const char* text) {
   return text == nullptr || text[0] == '\0';
@@ -129,17 +131,17 @@ void mida_pantalla(int& ample, int& alt) {
 // Shows what was handed over since the last time, or the whole picture when tot (on a window
 // painted black, where only what is not black needs drawing).
 void presentar(estat_finestra& e, bool tot) {
-  rectangle r = prendre_imatge(e, g_fil.mostrada);
-  if (tot) r = no_negre(g_fil.mostrada);
+  rectangle r = prendre_imatge(e, g_mostrada);
+  if (tot) r = no_negre(g_mostrada);
   const rect_finestra d = en_finestra(g_fil.geo, r, g_fil.ample, g_fil.alt);
   if (g_fil.x11) {
-    if (d.ample > 0) presentar_x11(g_fil.mostrada, g_fil.geo, d);
+    if (d.ample > 0) presentar_x11(g_mostrada, g_fil.geo, d);
   } else if (g_fil.wayland) {
     if (tot || d.ample > 0) {
-      presentar_wayland(g_fil.mostrada, g_fil.geo, d, tot, g_fil.ample, g_fil.alt);
+      presentar_wayland(g_mostrada, g_fil.geo, d, tot, g_fil.ample, g_fil.alt);
     }
   } else if (tot || d.ample > 0) {
-    presentar_superficie(g_fil.finestra, g_fil.superficie, g_fil.mostrada, g_fil.geo, d, tot);
+    presentar_superficie(g_fil.finestra, g_fil.superficie, g_mostrada, g_fil.geo, d, tot);
   }
 }
 
