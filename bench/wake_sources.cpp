@@ -27,28 +27,19 @@
 
 namespace {
 
-enum crida : int {
-  kPoll,
-  kPpoll,
-  kSelect,
-  kMutex,
-  kCond,
-  kCondTemps,
-  kSem,
-  kSleep,
-  kCrides
-};
-constexpr const char* kNomsCrides[] = {"poll",      "ppoll",          "select", "mutex_lock",
+enum crida : int { kPoll, kPpoll, kSelect, kMutex, kCond, kCondTemps, kSem, kSleep, kCrides };
+constexpr const char* kNomsCrides[] = {"poll",      "ppoll",          "select",   "mutex_lock",
                                        "cond_wait", "cond_timedwait", "sem_wait", "sleep"};
 
 enum biblioteca : int { kSdl, kXcb, kX11, kStdcxx, kLibc, kPrograma, kAltra, kBiblioteques };
-constexpr const char* kNomsBiblioteques[] = {"SDL",       "xcb",  "Xlib",  "libstdc++",
-                                             "libc",      "program", "other"};
+constexpr const char* kNomsBiblioteques[] = {"SDL",  "xcb",     "Xlib", "libstdc++",
+                                             "libc", "program", "other"};
 
 // SDL_WaitEvent's returns, by the event's type.
 enum tipus : int { kKeyDown, kKeyUp, kText, kWindow, kSysWm, kUsuari, kAltre, kTipus };
-constexpr const char* kNomsTipus[] = {"KEYDOWN", "KEYUP", "TEXTINPUT", "WINDOWEVENT",
-                                      "SYSWMEVENT", "user (a registered type)", "other"};
+constexpr const char* kNomsTipus[] = {"KEYDOWN",     "KEYUP",      "TEXTINPUT",
+                                      "WINDOWEVENT", "SYSWMEVENT", "user (a registered type)",
+                                      "other"};
 
 // [0] the program's main thread, [1] every other.
 std::atomic<long> g_dormides[2][kCrides][kBiblioteques];  // calls that slept
@@ -57,7 +48,8 @@ std::atomic<long> g_espera[2][kTipus][2];                 // SDL_WaitEvent: [typ
 std::atomic<long> g_espera_canvis[2];                     // the switches in SDL_WaitEvent
 std::atomic<long> g_consulta[2][kTipus];                  // SDL_PollEvent's events
 std::atomic<long> g_empeny[2][2];
-std::atomic<long> g_x[2][2][64];  // SDL_WaitEvent, SDL_PollEvent: the X event under SYSWMEVENT                         // SDL_PushEvent: calls, switches
+std::atomic<long> g_x[2][2][64];  // SDL_WaitEvent, SDL_PollEvent: the X event under SYSWMEVENT //
+                                  // SDL_PushEvent: calls, switches
 
 thread_local bool t_propi = false;  // this library's signal thread
 
