@@ -135,6 +135,14 @@ SDL_Window* crear_finestra() {
   acabar_ara(0);
 }
 
+// While this thread waits, SDL wakes it with an X message of its own for each event queued,
+// and with the X events on, that message's own event is queued while it waits again: one key
+// would start a chain of wake-ups, its length a matter of timing. Of the X events only the
+// window's destruction is let into the queue.
+int SDLCALL filtrar(void* /*dades*/, SDL_Event* ev) {
+  return ev->type != SDL_SYSWMEVENT || destruida_x11(ev->syswm.msg) ? 1 : 0;
+}
+
 // Handles one event; true when the whole picture must be shown again.
 bool tractar(const SDL_Event& ev, estat_teclat& teclat) {
   switch (ev.type) {
@@ -208,6 +216,7 @@ std::int32_t fer_finestra(char* motiu, std::size_t n) {
       return kUpdateWindowError;
     }
     // The window's destruction by another client comes as an X event.
+    SDL_SetEventFilter(filtrar, nullptr);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   }
   if (g_fil.wayland && !preparar_wayland(g_fil.finestra, motiu, n)) {
