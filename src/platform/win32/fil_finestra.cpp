@@ -6,8 +6,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 
 #include "platform/colors.h"
 #include "platform/lliurament.h"
@@ -22,6 +25,9 @@ constexpr DWORD kEstil = WS_OVERLAPPEDWINDOW;
 
 // A DIB's rows start on 4-byte boundaries: the picture's 801 pixels a row take 804 bytes.
 constexpr int kPasDib = (kAmplePixels + 3) / 4 * 4;
+// The rows of the window painted by one GDI call, at most: GDI converts the 8-bit rows it is
+// given to the screen's pixels in a buffer of its own, a whole window's worth if sent whole.
+constexpr int kFilesFranja = 32;
 
 // Our message to the window: a picture was handed over, or the system's entry has returned.
 constexpr UINT kMissatgeDespertar = WM_APP + 1;
@@ -36,9 +42,10 @@ struct bitmap_paleta {
 struct fil_win32 {
   std::atomic<HWND> finestra{nullptr};  // set once the window exists
   bitmap_paleta bitmap;
-  // The picture on the screen, one palette index a pixel in the DIB's rows: the window
-  // thread's own copy of the last one handed over.
-  std::uint8_t mostrada[kAltPixels][kPasDib];
+  // A band of the picture handed over, one palette index a pixel in the DIB's rows, as GDI
+  // takes it: the window paints from the handed-over picture itself, a band at a time, so it
+  // keeps no copy of its own, and GDI converts no more than a band for each call.
+  std::uint8_t franja[kFilesFranja][kPasDib];
 };
 fil_win32 g_fil;
 
@@ -96,25 +103,46 @@ void pintar(HWND h) {
       g, rect_finestra{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
                        ps.rcPaint.bottom - ps.rcPaint.top});
   if (!es_buit(r)) {
-    // The rows r covers make a DIB of their own, sent whole: no source row to count from the
-    // top or the bottom.
-    const int files = r.y1 - r.y0 + 1;
-    const int columnes = r.x1 - r.x0 + 1;
-    bitmap_paleta b = g_fil.bitmap;
-    b.capcalera.biHeight = -files;
     SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, x0 + r.x0 * g.escala, y0 + r.y0 * g.escala, columnes * g.escala,
-                  files * g.escala, r.x0, 0, columnes, files, g_fil.mostrada[r.y0],
-                  reinterpret_cast<const BITMAPINFO*>(&b), DIB_RGB_COLORS, SRCCOPY);
+    const int columnes = r.x1 - r.x0 + 1;
+    // Scaled up, a band of fewer rows makes as many of the window's.
+    const int per_franja = std::max(1, kFilesFranja / g.escala);
+    bitmap_paleta b = g_fil.bitmap;
+    estat_finestra& e = finestra_compartida();
+    // The whole part is painted from one picture: the system's thread hands the next over
+    // once the paint is done.
+    const std::lock_guard<std::mutex> l(e.m_imatge);
+    for (int y = r.y0; y <= r.y1; y += per_franja) {
+      // Each band is a DIB of its own, sent whole: no source row to count from the top or
+      // the bottom.
+      const int files = std::min(per_franja, r.y1 - y + 1);
+      for (int i = 0; i < files; ++i) {
+        std::memcpy(&g_fil.franja[i][r.x0], &e.lliurada.pixel[y + i][r.x0],
+                    static_cast<std::size_t>(columnes));
+      }
+      b.capcalera.biHeight = -files;
+      StretchDIBits(dc, x0 + r.x0 * g.escala, y0 + y * g.escala, columnes * g.escala,
+                    files * g.escala, r.x0, 0, columnes, files, g_fil.franja[0],
+                    reinterpret_cast<const BITMAPINFO*>(&b), DIB_RGB_COLORS, SRCCOPY);
+    }
   }
   EndPaint(h, &ps);
 }
 
-// The system's thread has woken the window: what it handed over is taken and that part of the
-// window painted again; at the entry's end the last picture is painted at once.
+// Where the picture handed over changed since the window last asked; the window paints from
+// that picture, so nothing is copied here.
+rectangle prendre_canvi(estat_finestra& e) {
+  const std::lock_guard<std::mutex> l(e.m_imatge);
+  const rectangle r = e.pendent;
+  e.pendent = rectangle{};
+  return r;
+}
+
+// The system's thread has woken the window: that part of the window is painted again from what
+// it handed over; at the entry's end the last picture is painted at once.
 void despertada(HWND h) {
   const bool acabada = entrada_acabada(finestra_compartida());
-  const rectangle r = prendre_imatge(finestra_compartida(), &g_fil.mostrada[0][0], kPasDib);
+  const rectangle r = prendre_canvi(finestra_compartida());
   int ample = 0, alt = 0;
   const geometria g = geometria_client(h, ample, alt);
   const rect_finestra d = en_finestra(g, r, ample, alt);
