@@ -12,6 +12,8 @@ Standard library only (libX11 and libXtst through ctypes). The modules, lowest f
     viewer    the program under a display, with its pipes read by a thread each
     config    the programs under test, from the command line, and main()
     sessions  the system's logic on the recording fake, steps of a session, traces cut short
+    beside    another build of the program (under Wine, under qemu-user) beside the Linux one,
+              its session's trace and picture compared
 
 A test file runs with
 
@@ -30,6 +32,7 @@ The package gives every public name of its modules, so a test file imports `arne
 `from arnes import ...`.
 """
 
+from .beside import Beside, focus, write_launcher
 from .config import Config, config, main
 from .pictures import CONVERT, Picture, parse_ppm, parse_xwd
 from .program import (A, ANSWERS, ARROWS, BLACK, COUNTER_1, E, G, HEIGHT, LAST_COUNTER, NAMES,
@@ -43,6 +46,7 @@ from .weston import Weston, WestonViewer, locate
 from .xvfb import WithXvfb, Xvfb
 
 __all__ = [
+    "Beside", "focus", "write_launcher",
     "Config", "config", "main",
     "CONVERT", "Picture", "parse_ppm", "parse_xwd",
     "A", "ANSWERS", "ARROWS", "BLACK", "COUNTER_1", "E", "G", "HEIGHT", "LAST_COUNTER", "NAMES",
