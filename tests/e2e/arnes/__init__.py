@@ -3,6 +3,7 @@ xdotool or XTEST, its standard output and error, and the window's exact pixels.
 
 Standard library only (libX11 and libXtst through ctypes). The modules, lowest first:
 
+    process   ending a process the harness started, a server's with block
     program   what the program is: the picture's size, colours, key codes, trace texts
     pictures  RGB pictures, read from PPM and xwd dumps
     xlib      libX11 and XTEST: key presses, the window's pixels, closing a window
@@ -39,7 +40,8 @@ from .program import (A, ANSWERS, ARROWS, BLACK, COUNTER_1, E, G, HEIGHT, LAST_C
                       PALETTE, S, STEP, WHITE, WIDTH, X_PROMPT, YELLOW)
 from .sessions import (arrow_commands, blinking, fake_session, idle, picture_of_calls,
                        trace_prefix_problem, turning)
-from .viewer import PipeReader, Viewer
+from .process import Started, kill, terminate
+from .viewer import PipeReader, Viewer, xwd
 from .xlib import (KEY_PRESS, KEY_RELEASE, XTEST_GAP, Connection, WindowCloser, libx11, libxtst,
                    open_display, window_attributes, window_picture, xtest_keys)
 from .weston import Weston, WestonViewer, locate
@@ -53,7 +55,8 @@ __all__ = [
     "PALETTE", "S", "STEP", "WHITE", "WIDTH", "X_PROMPT", "YELLOW",
     "arrow_commands", "blinking", "fake_session", "idle", "picture_of_calls",
     "trace_prefix_problem", "turning",
-    "PipeReader", "Viewer",
+    "Started", "kill", "terminate",
+    "PipeReader", "Viewer", "xwd",
     "KEY_PRESS", "KEY_RELEASE", "XTEST_GAP", "Connection", "WindowCloser", "libx11", "libxtst",
     "open_display", "window_attributes", "window_picture", "xtest_keys",
     "Weston", "WestonViewer", "locate",
