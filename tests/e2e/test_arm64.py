@@ -23,7 +23,7 @@ import threading
 
 import arnes
 from arnes import (ANSWERS, Beside, config, fake_session, focus, parse_ppm, picture_of_calls,
-                   xtest_keys)
+                   take_options, use_linux_build, xtest_keys)
 
 
 class Builds:
@@ -42,20 +42,15 @@ def read_own_options():
     p.add_argument("--linux-build", required=True)
     p.add_argument("--qemu", required=True)
     p.add_argument("--figures")
-    known, rest = p.parse_known_args()
-    sys.argv = [sys.argv[0]] + rest
+    known = take_options(p)
     Builds.qemu = Arm64.runner = known.qemu
     Builds.arm64 = os.path.abspath(known.arm64_build)
     Builds.linux = os.path.abspath(known.linux_build)
     Builds.figures = known.figures
     Builds.amd64_cub = os.path.join(Builds.linux, "cub")
-    config.raster_dump = linux_tool("tests", "e2e", "cub_raster_dump")
-    config.fake_session = linux_tool("tests", "e2e", "cub_sessio_falsa")
-    for path in (Builds.amd64_cub, config.raster_dump, config.fake_session,
-                 linux_tool("tests", "viewer", "viewer_test_sessio_llarga")):
-        if not os.access(path, os.X_OK):
-            sys.exit("test_arm64: %s is not built (build the amd64 tree with its tests first)"
-                     % path)
+    use_linux_build(Builds.linux, [Builds.amd64_cub,
+                                   linux_tool("tests", "viewer", "viewer_test_sessio_llarga")],
+                    "test_arm64: %s is not built (build the amd64 tree with its tests first)")
 
 
 def linux_tool(*parts):

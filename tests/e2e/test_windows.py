@@ -17,7 +17,8 @@ import sys
 import time
 
 import arnes
-from arnes import ANSWERS, X_PROMPT, Beside, config, fake_session, picture_of_calls
+from arnes import (ANSWERS, X_PROMPT, Beside, fake_session, picture_of_calls, take_options,
+                   use_linux_build)
 
 WINESERVER = "/usr/lib/wine/wineserver"
 
@@ -35,17 +36,13 @@ def read_own_options():
     p.add_argument("--linux-build", required=True)
     p.add_argument("--wine", required=True)
     p.add_argument("--wine-prefix", required=True)
-    known, rest = p.parse_known_args()
-    sys.argv = [sys.argv[0]] + rest
+    known = take_options(p)
     build = os.path.abspath(known.linux_build)
     Wine.sh = Windows.runner = os.path.abspath(known.wine)
     Wine.prefix = os.path.abspath(known.wine_prefix)
     Wine.linux_cub = os.path.join(build, "cub")
-    config.raster_dump = os.path.join(build, "tests", "e2e", "cub_raster_dump")
-    config.fake_session = os.path.join(build, "tests", "e2e", "cub_sessio_falsa")
-    for path in (Wine.linux_cub, config.raster_dump, config.fake_session):
-        if not os.access(path, os.X_OK):
-            sys.exit("test_windows: %s is not built (build the Linux tree first)" % path)
+    use_linux_build(build, [Wine.linux_cub],
+                    "test_windows: %s is not built (build the Linux tree first)")
 
 
 class Windows(Beside):

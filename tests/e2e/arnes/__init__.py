@@ -33,7 +33,7 @@ The package gives every public name of its modules, so a test file imports `arne
 `from arnes import ...`.
 """
 
-from .beside import Beside, focus, write_launcher
+from .beside import Beside, focus, take_options, use_linux_build, write_launcher
 from .config import Config, config, main
 from .pictures import CONVERT, Picture, parse_ppm, parse_xwd
 from .program import (A, ANSWERS, ARROWS, BLACK, COUNTER_1, E, G, HEIGHT, LAST_COUNTER, NAMES,
@@ -48,7 +48,7 @@ from .weston import Weston, WestonViewer, locate
 from .xvfb import WithXvfb, Xvfb
 
 __all__ = [
-    "Beside", "focus", "write_launcher",
+    "Beside", "focus", "take_options", "use_linux_build", "write_launcher",
     "Config", "config", "main",
     "CONVERT", "Picture", "parse_ppm", "parse_xwd",
     "A", "ANSWERS", "ARROWS", "BLACK", "COUNTER_1", "E", "G", "HEIGHT", "LAST_COUNTER", "NAMES",

@@ -13,6 +13,7 @@ that runs config.cub through it."""
 import os
 import stat
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -22,6 +23,24 @@ from .program import ANSWERS, HEIGHT, LAST_COUNTER, STEP, WIDTH
 from .sessions import fake_session, picture_of_calls
 from .viewer import Viewer
 from .xvfb import Xvfb
+
+
+def take_options(parser):
+    """Takes the options parser knows off the command line, leaving the harness's; returns
+    them."""
+    known, rest = parser.parse_known_args()
+    sys.argv = [sys.argv[0]] + rest
+    return known
+
+
+def use_linux_build(build, programs, fault):
+    """The recording fake and the rasteriser of the Linux build tree build serve as the model;
+    ends the run with fault % path when one of them or of programs is not built."""
+    config.raster_dump = os.path.join(build, "tests", "e2e", "cub_raster_dump")
+    config.fake_session = os.path.join(build, "tests", "e2e", "cub_sessio_falsa")
+    for path in list(programs) + [config.raster_dump, config.fake_session]:
+        if not os.access(path, os.X_OK):
+            sys.exit(fault % path)
 
 
 def write_launcher(directory, name, runner, program):
