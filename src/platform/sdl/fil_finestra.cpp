@@ -21,6 +21,7 @@
 #include "platform/sdl/superficie.h"
 #include "platform/sdl/tecles.h"
 #include "platform/sdl/termini.h"
+#include "platform/sdl/video.h"
 #include "platform/sdl/wayland.h"
 #include "platform/sdl/x11.h"
 
@@ -52,56 +53,6 @@ fil_sdl g_fil;
 // The picture on the screen: the window thread's own copy of the last one handed over. Apart
 // from g_fil, whose non-zero start values would put its 481 KB into the program's file.
 imatge g_mostrada;
-
-bool buit(const char* text) {
-  return text == nullptr || text[0] == '\0';
-}
-
-void posar_pistes() {
-  posar_identitat();
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // Ctrl+C in the terminal ends the program as usual instead of becoming a quit event.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  pistes_wayland();
-  // With XRandR SDL puts every window on the first screen; without it, on the one DISPLAY
-  // names. A user's own setting of the hint stays.
-  if (pantalla_demanada(std::getenv("DISPLAY")) > 0) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
-  // SDL tries Wayland after X, and libwayland prints a line of its own on standard error when
-  // XDG_RUNTIME_DIR is missing. With no Wayland display named and no driver chosen by the user,
-  // X alone is tried: when DISPLAY names one, or when Wayland could not work anyway.
-  if (buit(std::getenv("SDL_VIDEODRIVER")) && buit(std::getenv("WAYLAND_DISPLAY")) &&
-      (!buit(std::getenv("DISPLAY")) || buit(std::getenv("XDG_RUNTIME_DIR")))) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  }
-}
-
-// The display SDL is going to, for the messages: Wayland's when the driver is Wayland or only
-// a Wayland display is named, X's otherwise.
-const char* nom_pantalla(const char* driver) {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  const bool wayland = driver != nullptr && std::strncmp(driver, "wayland", 7) == 0;
-  if (!wayland && !buit(x)) return x;
-  if (!buit(w)) return w;
-  return wayland ? "wayland-0" : nullptr;
-}
-
-void motiu_sense_pantalla(char* motiu, std::size_t n, const char* driver) {
-  // A driver the user forced is the reason, whatever display there is.
-  const char* forcat = std::getenv("SDL_VIDEODRIVER");
-  if (forcat != nullptr && forcat[0] != '\0') {
-    std::snprintf(motiu, n, "the video driver \"%s\" (SDL_VIDEODRIVER=%s) shows no window",
-                  driver != nullptr ? driver : "?", forcat);
-    return;
-  }
-  const char* pantalla = nom_pantalla(driver);
-  if (pantalla != nullptr) {
-    std::snprintf(motiu, n, "cannot open display \"%s\"", pantalla);
-  } else {
-    std::snprintf(motiu, n, "no display: DISPLAY is not set");
-  }
-}
 
 std::int32_t fallar_obertura(char* motiu, std::size_t n, const char* crida, std::int32_t codi) {
   const char* sdl = SDL_GetError();
@@ -178,42 +129,18 @@ SDL_Window* crear_finestra() {
                           kAltPixels, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
 }
 
-// SDL's video, ready for a window; 0, or a failure with its reason in motiu.
-std::int32_t iniciar_video(char* motiu, std::size_t n) {
-  posar_pistes();
-  // With no display named, only Wayland's default one can be reached, and may stall.
-  const char* pantalla = nom_pantalla(SDL_GetHint(SDL_HINT_VIDEODRIVER));
-  vigilar_obertura(pantalla != nullptr ? pantalla : "wayland-0");
-  const int iniciat = SDL_Init(SDL_INIT_VIDEO);
-  fi_vigilancia_obertura();
-  // A display that cannot be opened is named as such, unless the user chose the driver.
-  if (iniciat != 0 && buit(std::getenv("SDL_VIDEODRIVER"))) {
-    motiu_sense_pantalla(motiu, n, nullptr);
-    SDL_Quit();
-    return kWindowNotOpen;
-  }
-  if (iniciat != 0) {
-    motiu_inici(motiu, n);
-    SDL_Quit();
-    return kWindowNotOpen;
-  }
-  // With no usable display SDL falls back to drivers that show nothing: no window for us.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
-      std::strcmp(driver, "dummy") == 0) {
-    motiu_sense_pantalla(motiu, n, driver);
-    SDL_Quit();
-    return kWindowNotOpen;
-  }
-  g_fil.x11 = std::strcmp(driver, "x11") == 0;
-  g_fil.wayland = std::strcmp(driver, "wayland") == 0;
-  return 0;
-}
-
 // Closing the window ends the program at once, the system's thread wherever it is: the trace
 // it has written is out already, whole lines only, and nothing waits on it.
 [[noreturn]] void tancar() {
   acabar_ara(0);
+}
+
+// While this thread waits, SDL wakes it with an X message of its own for each event queued,
+// and with the X events on, that message's own event is queued while it waits again: one key
+// would start a chain of wake-ups, its length a matter of timing. Of the X events only the
+// window's destruction is let into the queue.
+int SDLCALL filtrar(void* /*dades*/, SDL_Event* ev) {
+  return ev->type != SDL_SYSWMEVENT || destruida_x11(ev->syswm.msg) ? 1 : 0;
 }
 
 // Handles one event; true when the whole picture must be shown again.
@@ -261,7 +188,8 @@ void preparar_finestra() {
   // SDL starts its video while this is the program's only thread: with a second one alive the
   // libraries it loads then take a quarter longer to set up. The window itself still opens only
   // when the system asks, and a failure here is the answer it gets then.
-  g_fil.inici = iniciar_video(g_fil.motiu_inici, sizeof g_fil.motiu_inici);
+  g_fil.inici =
+      iniciar_video(g_fil.motiu_inici, sizeof g_fil.motiu_inici, g_fil.x11, g_fil.wayland);
 }
 
 namespace {
@@ -288,6 +216,7 @@ std::int32_t fer_finestra(char* motiu, std::size_t n) {
       return kUpdateWindowError;
     }
     // The window's destruction by another client comes as an X event.
+    SDL_SetEventFilter(filtrar, nullptr);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   }
   if (g_fil.wayland && !preparar_wayland(g_fil.finestra, motiu, n)) {
