@@ -17,10 +17,13 @@ using terra::kAmple;
 using terra::vista;
 
 // The same hints as the viewer's SDL backend. On Wayland SDL 2.26 has no window surface of its
-// own: it makes one of a texture, so the Wayland floor leaves that to SDL.
+// own: it makes one of a texture, so the Wayland floor leaves that to SDL; and, as the viewer
+// does there, it keeps Mesa's software renderer to the calling thread.
 void posar_pistes() {
 #ifndef TERRA_WAYLAND
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#else
+  setenv("LP_NUM_THREADS", "0", 0);
 #endif
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

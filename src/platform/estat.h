@@ -11,14 +11,19 @@
 
 // Opening the window and the end of the system's entry come first, in obertura.
 struct estat_finestra : obertura {
+  // Leaves the two pictures as their storage holds them: the one shared state is in static
+  // storage, all zeros before anything runs, and writing its 962 KB again would delay the
+  // window by most of a millisecond before SDL even starts. A state made elsewhere clears them.
+  estat_finestra();
+
   // The system's thread's own: DrawLine draws here, and notes where since the last hand-over.
-  imatge dibuix = {};
+  imatge dibuix;
   rectangle dibuixat;
 
   // The picture handed to the window at the system's last wait, and where it changed since the
   // window last took it.
   std::mutex m_imatge;
-  imatge lliurada = {};
+  imatge lliurada;
   rectangle pendent;
 
   cua_tecles cua;

@@ -12,6 +12,10 @@ void marcar_segment(rectangle& r, std::int32_t x1, std::int32_t y1, std::int32_t
   unir(r, s);
 }
 
+// Not defaulted in the class: a defaulted constructor there would have value-initialisation
+// clear the whole state, pictures included, first.
+estat_finestra::estat_finestra() = default;
+
 bool lliurar_imatge(estat_finestra& e) {
   if (es_buit(e.dibuixat)) return false;
   const rectangle r = e.dibuixat;

@@ -17,16 +17,13 @@ import argparse
 import hashlib
 import os
 import random
-import stat
 import subprocess
 import sys
-import tempfile
 import threading
-import unittest
 
 import arnes
-from arnes import (LAST_COUNTER, STEP, Viewer, Xvfb, config, fake_session, parse_ppm,
-                     picture_of_calls, xtest_keys)
+from arnes import (ANSWERS, Beside, config, fake_session, focus, parse_ppm, picture_of_calls,
+                   take_options, use_linux_build, xtest_keys)
 
 
 class Builds:
@@ -35,7 +32,6 @@ class Builds:
     arm64 = None  # the arm64 build tree
     linux = None  # the amd64 build tree
     amd64_cub = None
-    launcher = None  # a program that becomes qemu running the arm64 cub, for arnes.Viewer
     figures = None
 
 
@@ -46,20 +42,15 @@ def read_own_options():
     p.add_argument("--linux-build", required=True)
     p.add_argument("--qemu", required=True)
     p.add_argument("--figures")
-    known, rest = p.parse_known_args()
-    sys.argv = [sys.argv[0]] + rest
-    Builds.qemu = known.qemu
+    known = take_options(p)
+    Builds.qemu = Arm64.runner = known.qemu
     Builds.arm64 = os.path.abspath(known.arm64_build)
     Builds.linux = os.path.abspath(known.linux_build)
     Builds.figures = known.figures
     Builds.amd64_cub = os.path.join(Builds.linux, "cub")
-    config.raster_dump = linux_tool("tests", "e2e", "cub_raster_dump")
-    config.fake_session = linux_tool("tests", "e2e", "cub_sessio_falsa")
-    for path in (Builds.amd64_cub, config.raster_dump, config.fake_session,
-                 linux_tool("tests", "viewer", "viewer_test_sessio_llarga")):
-        if not os.access(path, os.X_OK):
-            sys.exit("test_arm64: %s is not built (build the amd64 tree with its tests first)"
-                     % path)
+    use_linux_build(Builds.linux, [Builds.amd64_cub,
+                                   linux_tool("tests", "viewer", "viewer_test_sessio_llarga")],
+                    "test_arm64: %s is not built (build the amd64 tree with its tests first)")
 
 
 def linux_tool(*parts):
@@ -68,16 +59,6 @@ def linux_tool(*parts):
 
 def arm64_tool(*parts):
     return os.path.join(Builds.arm64, *parts)
-
-
-def write_launcher(directory, program):
-    """A script that becomes qemu running program: the process the harness starts is the one
-    whose window it looks for."""
-    path = os.path.join(directory, "cub-qemu")
-    with open(path, "w") as f:
-        f.write("#!/bin/sh\nexec '%s' '%s' \"$@\"\n" % (Builds.qemu, os.path.abspath(program)))
-    os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
-    return path
 
 
 def emulated(*argv):
@@ -90,15 +71,6 @@ def note(text):
     if Builds.figures:
         with open(Builds.figures, "a") as f:
             f.write(text + "\n")
-
-
-def first_difference(a, b):
-    """Where two traces part, line by line."""
-    la, lb = a.split(b"\n"), b.split(b"\n")
-    for i, (x, y) in enumerate(zip(la, lb)):
-        if x != y:
-            return "line %d: %r on arm64, %r on amd64" % (i + 1, x, y)
-    return "%d lines on arm64, %d on amd64" % (len(la), len(lb))
 
 
 # Keys of the random sessions: (keysym name, the program's code). The walk, the lid and `e`,
@@ -121,36 +93,15 @@ def random_session(seed):
     return keys
 
 
-class Arm64(unittest.TestCase):
+class Arm64(Beside):
     """One X server for every case."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.tmp = tempfile.TemporaryDirectory(prefix="cub-arm64-")
-        Builds.launcher = write_launcher(cls.tmp.name, config.cub)
-        cls.x = Xvfb()
-        cls.x.start()
-        status, cls.start_trace, cls.start_calls = fake_session([])
-        assert status == 3, "the fake session should end waiting for a key, not with %d" % status
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
-        cls.tmp.cleanup()
-
-    def viewer(self, program, stdin_data=None, env=None, start=True):
-        v = Viewer(program, self.x.display, stdin_data=stdin_data, env=env)
-        self.addCleanup(v.stop)
-        if start:
-            v.start(timeout=60)
-            # With no window manager the keyboard's focus stays wherever the last window to go
-            # left it, maybe nowhere: keys go to this window.
-            subprocess.run(["xdotool", "windowfocus", "--sync", str(v.wid)], env=v.env,
-                           check=True)
-        return v
+    prefix = "cub-arm64-"
+    launcher_name = "cub-qemu"
+    quiet = 1.0  # `e` pauses half a second between its blinks
+    here, there = "on arm64", "on amd64"
 
     def arm64(self, **kw):
-        return self.viewer(Builds.launcher, **kw)
+        return self.viewer(self.launcher, **kw)
 
     def amd64(self, **kw):
         return self.viewer(Builds.amd64_cub, **kw)
@@ -159,9 +110,7 @@ class Arm64(unittest.TestCase):
         expected = picture_of_calls(self.start_calls)
         v = self.arm64()
         self.assertEqual(v.wait_settled(), self.start_trace)
-        shot = v.wait_picture(lambda p: p == expected, timeout=20)
-        self.assertEqual((shot.width, shot.height), (arnes.WIDTH, arnes.HEIGHT))
-        self.assertNotEqual(shot.count_non_black(), 0)
+        self.assert_start_picture(v.wait_picture(lambda p: p == expected, timeout=20))
         self.assertEqual(v.stderr(), b"")
         v.key("S")
         self.assertEqual(v.wait_exit(30), 0)
@@ -193,45 +142,16 @@ class Arm64(unittest.TestCase):
                 self.assertEqual(status, 3)
                 trace, picture = self.run_keys(self.arm64(), keys, len(model))
                 amd64_trace, amd64_picture = self.run_keys(self.amd64(), keys, len(model))
-                self.assertEqual(amd64_trace, model, first_difference(amd64_trace, model))
-                self.assertEqual(trace, amd64_trace, first_difference(trace, amd64_trace))
+                self.assertEqual(amd64_trace, model, self.first_difference(amd64_trace, model))
+                self.assertEqual(trace, amd64_trace, self.first_difference(trace, amd64_trace))
                 self.assertEqual(picture, amd64_picture, picture.differences(amd64_picture))
                 self.assertEqual(picture, picture_of_calls(calls))
                 total += len(trace)
         note("random key sessions: %d of %d presses, %d trace bytes in all, the same on arm64 "
              "and amd64" % (SESSIONS, PRESSES, total))
 
-    def session(self, v, steps=None):
-        """Walks, opens the lid, pushes the faces out, then turns the cube with `g` until a
-        key: after `steps` steps, or when none is given after the first. Ends with S; returns
-        the steps, the trace and the last picture."""
-        v.wait_settled()
-        v.key("Up", "Left", "comma", "period", "Delete", "Down", "Right", "o", "o")
-        v.key("e")
-        v.wait_output(lambda out: LAST_COUNTER in out, timeout=60)
-        v.wait_settled(quiet=1.0)
-        v.type_stdin(b"0.5 0.5 0\n0 0 1\n0.2\n")
-        v.key("g")
-        # The key comes during a pause of half a second: the step count is then the same
-        # for both programs.
-        v.wait_output(lambda out: out.count(STEP) >= (steps or 1), timeout=60)
-        v.key("a")
-        out = v.wait_settled(quiet=1.0)
-        v.key("Up")  # draws the lid again, where the turning took it
-        v.wait_settled(quiet=1.0)
-        picture = v.picture()
-        v.key("S")
-        self.assertEqual(v.wait_exit(30), 0)
-        self.assertEqual(v.stderr(), b"")
-        return out.count(STEP), v.stdout(), picture
-
     def test_a_session_with_the_dialogue_gives_the_amd64_programs_trace_and_picture(self):
-        steps, trace, picture = self.session(self.arm64())
-        self.assertGreaterEqual(steps, 1)
-        amd64_steps, amd64_trace, amd64_picture = self.session(self.amd64(), steps)
-        self.assertEqual(amd64_steps, steps)
-        self.assertEqual(trace, amd64_trace, first_difference(trace, amd64_trace))
-        self.assertEqual(picture, amd64_picture, picture.differences(amd64_picture))
+        steps, trace = self.assert_same_sessions(self.arm64(), ANSWERS, self.amd64, ANSWERS)
         note("the session with `g`: %d rotation steps, %d trace bytes, the same on arm64 and "
              "amd64" % (steps, len(trace)))
 
@@ -256,15 +176,14 @@ class Arm64(unittest.TestCase):
         for name, stdin_data, close_stdin, key, env in cases:
             with self.subTest(name):
                 results = []
-                for program in (Builds.launcher, Builds.amd64_cub):
+                for program in (self.launcher, Builds.amd64_cub):
                     v = self.viewer(program, stdin_data=stdin_data, env=env, start=False)
                     if key is None:
                         v.env.pop("DISPLAY", None)
                         v.launch()
                     else:
                         v.start(timeout=60)
-                        subprocess.run(["xdotool", "windowfocus", "--sync", str(v.wid)],
-                                       env=v.env, check=True)
+                        focus(v)
                         v.wait_settled()
                         if close_stdin:
                             v.proc.stdin.close()
@@ -281,11 +200,10 @@ class Arm64(unittest.TestCase):
 
     def test_the_arm64_fake_and_rasteriser_agree_with_the_amd64_ones(self):
         keys = [code for _, code in random_session(SESSIONS + 1)] + [ord("S")]
-        answers = b"0.5 0.5 0\n0 0 1\n0.2\n"
         fake = arm64_tool("tests", "e2e", "cub_sessio_falsa")
         for name, args, stdin_data in (("start-up", [], b""),
                                        ("random presses", [str(k) for k in keys], b""),
-                                       ("a rotation", ["103", "97@1250", "83"], answers)):
+                                       ("a rotation", ["103", "97@1250", "83"], ANSWERS)):
             with self.subTest(name):
                 runs = [subprocess.run(cmd + args, input=stdin_data, stdout=subprocess.PIPE,
                                        stderr=subprocess.PIPE, timeout=120)
@@ -293,7 +211,7 @@ class Arm64(unittest.TestCase):
                 arm64, amd64 = runs
                 self.assertEqual(arm64.returncode, amd64.returncode)
                 self.assertEqual(arm64.stdout, amd64.stdout,
-                                 first_difference(arm64.stdout, amd64.stdout))
+                                 self.first_difference(arm64.stdout, amd64.stdout))
                 self.assertEqual(arm64.stderr, amd64.stderr)  # every DrawLine call
         calls = "".join("%d %d %d %d %d\n" % c for c in self.start_calls)
         dump = subprocess.run(emulated(arm64_tool("tests", "e2e", "cub_raster_dump")),

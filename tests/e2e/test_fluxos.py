@@ -87,24 +87,19 @@ class Streams(WithXvfb):
         with open(path, "rb") as f:
             p = subprocess.Popen(["sh", "-c", script], stdin=f, stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE, env=self.env, start_new_session=True)
-        self.addCleanup(self.kill, p)
+        self.addCleanup(self.end, p)
         return p
 
     @staticmethod
-    def kill(p):
-        if p.poll() is None:
-            os.killpg(p.pid, 9)
-            p.wait()
-        p.stdout.close()
-        p.stderr.close()
-
-    @staticmethod
     def end(p):
-        """Ends a program started with a standard error pipe only."""
+        """Ends a program started in a session of its own, and closes the pipes it was given
+        (standard error alone, or with standard output)."""
         if p.poll() is None:
             os.killpg(p.pid, 9)
             p.wait()
-        p.stderr.close()
+        for pipe in (p.stdout, p.stderr):
+            if pipe is not None:
+                pipe.close()
 
     def wait_window(self, p):
         end = time.monotonic() + 15

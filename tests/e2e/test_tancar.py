@@ -163,17 +163,24 @@ CASES = [
 ]
 
 
+def server_for(case, ending):
+    """The X server a case's program runs under: one of the case's own where the end kills the
+    server, the class's otherwise."""
+    if ending != "kill":
+        return case.x
+    x = Xvfb()
+    x.start()
+    case.addCleanup(x.stop)
+    return x
+
+
 class TakeTheWindowAway(WithXvfb):
 
     def end_once(self, name, ending, before, stdin_data, whole, stalled):
         """One run of a case: the checks that hold wherever the end comes. Returns the seconds
         from the end's request to the exit and the output."""
         prepare, status, stderr = ENDINGS[ending]
-        x = self.x
-        if ending == "kill":
-            x = Xvfb()
-            x.start()
-            self.addCleanup(x.stop)
+        x = server_for(self, ending)
         kind = StalledOutput if stalled else Viewer
         v = kind(config.cub, x.display, stdin_data=stdin_data)
         self.addCleanup(v.stop)
@@ -315,11 +322,7 @@ class StderrCannotTakeIt(WithXvfb):
 
     def end_with_full_pipe(self, ending, status):
         prepare, _, _ = ENDINGS[ending]
-        x = self.x
-        if ending == "kill":
-            x = Xvfb()
-            x.start()
-            self.addCleanup(x.stop)
+        x = server_for(self, ending)
         r, w, filled = self.full_pipe()
         v = Viewer(config.cub, x.display, stderr_fd=w)
         self.addCleanup(v.stop)

@@ -12,18 +12,15 @@ first use and kept for later runs."""
 
 import argparse
 import os
-import stat
 import subprocess
 import sys
-import tempfile
 import time
-import unittest
 
 import arnes
-from arnes import LAST_COUNTER, STEP, Viewer, Xvfb, config, fake_session, picture_of_calls
+from arnes import (ANSWERS, X_PROMPT, Beside, fake_session, picture_of_calls, take_options,
+                   use_linux_build)
 
 WINESERVER = "/usr/lib/wine/wineserver"
-X_PROMPT = b"Introdueix les x's:\n"
 
 
 class Wine:
@@ -31,7 +28,6 @@ class Wine:
     sh = None
     prefix = None
     linux_cub = None
-    launcher = None  # a program that starts cub.exe under Wine, for arnes.Viewer
 
 
 def read_own_options():
@@ -40,38 +36,26 @@ def read_own_options():
     p.add_argument("--linux-build", required=True)
     p.add_argument("--wine", required=True)
     p.add_argument("--wine-prefix", required=True)
-    known, rest = p.parse_known_args()
-    sys.argv = [sys.argv[0]] + rest
+    known = take_options(p)
     build = os.path.abspath(known.linux_build)
-    Wine.sh = os.path.abspath(known.wine)
+    Wine.sh = Windows.runner = os.path.abspath(known.wine)
     Wine.prefix = os.path.abspath(known.wine_prefix)
     Wine.linux_cub = os.path.join(build, "cub")
-    config.raster_dump = os.path.join(build, "tests", "e2e", "cub_raster_dump")
-    config.fake_session = os.path.join(build, "tests", "e2e", "cub_sessio_falsa")
-    for path in (Wine.linux_cub, config.raster_dump, config.fake_session):
-        if not os.access(path, os.X_OK):
-            sys.exit("test_windows: %s is not built (build the Linux tree first)" % path)
+    use_linux_build(build, [Wine.linux_cub],
+                    "test_windows: %s is not built (build the Linux tree first)")
 
 
-def write_launcher(directory, cub_exe):
-    """A script that becomes Wine running cub.exe: the process the harness starts is the one
-    whose window it looks for."""
-    path = os.path.join(directory, "cub-wine")
-    with open(path, "w") as f:
-        f.write("#!/bin/sh\nexec '%s' '%s' \"$@\"\n" % (Wine.sh, os.path.abspath(cub_exe)))
-    os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
-    return path
-
-
-class Windows(unittest.TestCase):
+class Windows(Beside):
     """One X server and one Wine server for every case."""
+    prefix = "cub-windows-"
+    screen = "1800x1400x24"  # room for a window at twice the size
+    launcher_name = "cub-wine"
+    patience = 30
+    here, there = "here", "on Linux"
 
     @classmethod
     def setUpClass(cls):
-        cls.tmp = tempfile.TemporaryDirectory(prefix="cub-windows-")
-        Wine.launcher = write_launcher(cls.tmp.name, config.cub)
-        cls.x = Xvfb("1800x1400x24")  # room for a window at twice the size
-        cls.x.start()
+        super().setUpClass()
         cls.env = cls.x.env()
         cls.env["WINEPREFIX"] = Wine.prefix
         cls.env["WINEDEBUG"] = "-all"
@@ -82,31 +66,15 @@ class Windows(unittest.TestCase):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
                        timeout=120)
         print("wine ready in %.1f s" % (time.monotonic() - t), file=sys.stderr)
-        status, cls.start_trace, cls.start_calls = fake_session([])
-        assert status == 3, "the fake session should end waiting for a key, not with %d" % status
 
     @classmethod
     def tearDownClass(cls):
         subprocess.run([WINESERVER, "-k"], env=cls.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
-        cls.x.stop()
-        cls.tmp.cleanup()
-
-    def viewer(self, program, stdin_data=None, env=None, start=True):
-        v = Viewer(program, self.x.display, stdin_data=stdin_data,
-                   env=self.env if env is None else env)
-        self.addCleanup(v.stop)
-        if start:
-            v.start(timeout=60)
-            v.startup_seconds = time.monotonic() - v.launched_at
-            # With no window manager the keyboard's focus stays wherever the last window to go
-            # left it, maybe nowhere: keys go to this window.
-            subprocess.run(["xdotool", "windowfocus", "--sync", str(v.wid)], env=v.env,
-                           check=True)
-        return v
+        super().tearDownClass()
 
     def windows(self, **kw):
-        return self.viewer(Wine.launcher, **kw)
+        return self.viewer(self.launcher, **kw)
 
     def linux(self, **kw):
         return self.viewer(Wine.linux_cub, **kw)
@@ -115,45 +83,12 @@ class Windows(unittest.TestCase):
         v = self.windows()
         print("start-up to the first frame: %.2f s" % v.startup_seconds, file=sys.stderr)
         self.assertEqual(v.wait_settled(), self.start_trace)
-        shot = v.picture()
-        self.assertEqual((shot.width, shot.height), (arnes.WIDTH, arnes.HEIGHT))
-        expected = picture_of_calls(self.start_calls)
-        self.assertNotEqual(shot.count_non_black(), 0)
-        self.assertEqual(shot, expected, shot.differences(expected))
+        self.assert_start_picture(v.picture())
         self.assertEqual(v.stderr(), b"")
-
-    def session(self, v, answers_for_g, steps=None):
-        """Walks, opens the lid, pushes the faces out, then turns the cube with `g` until a
-        key: after `steps` steps, or when none is given after the first. Ends with S; returns
-        the steps, the trace and the last picture."""
-        v.wait_settled()
-        v.key("Up", "Left", "comma", "period", "Delete", "Down", "Right", "o", "o")
-        v.key("e")
-        v.wait_output(lambda out: LAST_COUNTER in out, timeout=30)
-        v.wait_settled()
-        v.type_stdin(answers_for_g)
-        v.key("g")
-        # The key comes during a pause of half a second: the step count is then the same
-        # for both programs.
-        v.wait_output(lambda out: out.count(STEP) >= (steps or 1), timeout=30)
-        v.key("a")
-        out = v.wait_settled()
-        v.key("Up")  # draws the lid again, where the turning took it
-        v.wait_settled()
-        picture = v.picture()
-        v.key("S")
-        self.assertEqual(v.wait_exit(30), 0)
-        self.assertEqual(v.stderr(), b"")
-        return out.count(STEP), v.stdout(), picture
 
     def test_a_session_gives_the_linux_programs_trace_and_picture_byte_for_byte(self):
-        steps, trace, picture = self.session(self.windows(), b"0.5 0.5 0\r\n0 0 1\r\n0.2\r\n")
-        self.assertGreaterEqual(steps, 1)
-        linux_steps, linux_trace, linux_picture = self.session(
-            self.linux(env=self.x.env()), b"0.5 0.5 0\n0 0 1\n0.2\n", steps)
-        self.assertEqual(linux_steps, steps)
-        self.assertEqual(trace, linux_trace, first_difference(trace, linux_trace))
-        self.assertEqual(picture, linux_picture, picture.differences(linux_picture))
+        self.assert_same_sessions(self.windows(), ANSWERS.replace(b"\n", b"\r\n"),
+                                  lambda: self.linux(env=self.x.env()), ANSWERS)
 
     def test_a_larger_window_shows_the_picture_scaled_by_a_whole_factor_and_centred(self):
         expected = picture_of_calls(self.start_calls).scaled(2)
@@ -206,7 +141,7 @@ class Windows(unittest.TestCase):
     def test_no_window_to_be_had_ends_with_status_1_and_the_named_failure(self):
         env = dict(self.env)
         env.pop("DISPLAY", None)
-        v = self.viewer(Wine.launcher, env=env, start=False)
+        v = self.viewer(self.launcher, env=env, start=False)
         v.env.pop("DISPLAY", None)
         v.launch()
         self.assertEqual(v.wait_exit(60), 1)
@@ -215,15 +150,6 @@ class Windows(unittest.TestCase):
                                        "CreateWindowExW: "), err)
         self.assertRegex(err, r"\(error \d+\)\n$")
         self.assertEqual(v.stdout(), b"")
-
-
-def first_difference(a, b):
-    """Where two traces part, line by line."""
-    la, lb = a.split(b"\n"), b.split(b"\n")
-    for i, (x, y) in enumerate(zip(la, lb)):
-        if x != y:
-            return "line %d: %r here, %r on Linux" % (i + 1, x, y)
-    return "%d lines here, %d on Linux" % (len(la), len(lb))
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
-"""What an installation of cub holds, shared by the install test and the package test.
+"""What an installation of cub holds, shared by the install test and the package test; and the
+X server of its own that a test of the installed program's window starts.
 
 A test file runs with
 
@@ -45,6 +46,17 @@ def main():
     config.cmake = known.cmake
     config.cpack = known.cpack
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+def start_xvfb():
+    """An Xvfb on a display number it picks and reports, its standard error dropped. Returns
+    the process (the caller kills it) and the display, ":N"."""
+    r, w = os.pipe()
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24",
+                             "-nolisten", "tcp"], pass_fds=[w], stderr=subprocess.DEVNULL)
+    os.close(w)
+    with os.fdopen(r) as f:
+        return proc, ":" + f.readline().strip()
 
 
 APP_ID = "io.github.cub_developers.cub"

@@ -23,6 +23,8 @@ import time
 import unittest
 import xml.etree.ElementTree as ET
 
+from paquet_comu import start_xvfb
+
 
 class Config:
     cub = None
@@ -126,12 +128,7 @@ class OwnConsole(unittest.TestCase):
         cls.xvfb = None
         if not shutil.which("Xvfb") or not shutil.which("xdotool"):
             raise unittest.SkipTest("needs Xvfb and xdotool")
-        r, w = os.pipe()
-        cls.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24",
-                                     "-nolisten", "tcp"], pass_fds=[w], stderr=subprocess.DEVNULL)
-        os.close(w)
-        with os.fdopen(r) as f:
-            cls.display = ":" + f.readline().strip()
+        cls.xvfb, cls.display = start_xvfb()
         # Wine's desktop process takes the display it is started with for the server's life.
         cls.env = dict(os.environ, WINEPREFIX=config.prefix, WINEDEBUG="-all",
                        DISPLAY=cls.display)

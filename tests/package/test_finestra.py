@@ -13,6 +13,8 @@ import sys
 import time
 import unittest
 
+from paquet_comu import start_xvfb
+
 APP_ID = "io.github.cub_developers.cub"
 
 
@@ -33,12 +35,8 @@ class Finestra(unittest.TestCase):
     def setUpClass(cls):
         if not (shutil.which("Xvfb") and shutil.which("xdotool") and shutil.which("xprop")):
             raise unittest.SkipTest("needs Xvfb, xdotool and xprop")
-        r, w = os.pipe()
-        cls.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24",
-                                     "-nolisten", "tcp"], pass_fds=[w], stderr=subprocess.DEVNULL)
-        os.close(w)
-        with os.fdopen(r) as f:
-            cls.env = dict(os.environ, DISPLAY=":" + f.readline().strip())
+        cls.xvfb, display = start_xvfb()
+        cls.env = dict(os.environ, DISPLAY=display)
         cls.env.pop("SDL_VIDEO_X11_WMCLASS", None)
         cls.cub = subprocess.Popen([config.cub], stdin=subprocess.DEVNULL,
                                    stdout=subprocess.DEVNULL, env=cls.env)

@@ -11,13 +11,21 @@
 
 namespace {
 
+// A state of the test's own: only the program's one state starts with its pictures black.
+std::unique_ptr<estat_finestra> estat_nou() {
+  auto e = std::make_unique<estat_finestra>();
+  std::memset(&e->dibuix, 0, sizeof(imatge));
+  std::memset(&e->lliurada, 0, sizeof(imatge));
+  return e;
+}
+
 void dibuixar(estat_finestra& e, int x1, int y1, int x2, int y2, int color) {
   rasteritzar(e.dibuix, x1, y1, x2, y2, static_cast<std::uint8_t>(color));
   marcar_segment(e.dibuixat, x1, y1, x2, y2);
 }
 
 TEST(Lliurament, OnlyWhereThePictureChangedIsPassedOnAndTheWindowWokenOnce) {
-  auto e = std::make_unique<estat_finestra>();
+  auto e = estat_nou();
   auto mostrada = std::make_unique<imatge>();
   std::memset(mostrada.get(), 0, sizeof(imatge));
 
@@ -46,7 +54,7 @@ TEST(Lliurament, OnlyWhereThePictureChangedIsPassedOnAndTheWindowWokenOnce) {
 TEST(Lliurament, TheWindowTakesTheChangeIntoRowsOfItsOwnLength) {
   // The Win32 window keeps its picture in rows padded to 4 bytes.
   constexpr int kPas = kAmplePixels + 3;
-  auto e = std::make_unique<estat_finestra>();
+  auto e = estat_nou();
   auto files = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(kPas) * kAltPixels);
   dibuixar(*e, 799, 3, 800, 3, 9);
   dibuixar(*e, 799, 4, 800, 4, 9);

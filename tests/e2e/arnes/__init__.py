@@ -3,6 +3,7 @@ xdotool or XTEST, its standard output and error, and the window's exact pixels.
 
 Standard library only (libX11 and libXtst through ctypes). The modules, lowest first:
 
+    process   ending a process the harness started, a server's with block
     program   what the program is: the picture's size, colours, key codes, trace texts
     pictures  RGB pictures, read from PPM and xwd dumps
     xlib      libX11 and XTEST: key presses, the window's pixels, closing a window
@@ -12,6 +13,8 @@ Standard library only (libX11 and libXtst through ctypes). The modules, lowest f
     viewer    the program under a display, with its pipes read by a thread each
     config    the programs under test, from the command line, and main()
     sessions  the system's logic on the recording fake, steps of a session, traces cut short
+    beside    another build of the program (under Wine, under qemu-user) beside the Linux one,
+              its session's trace and picture compared
 
 A test file runs with
 
@@ -30,26 +33,30 @@ The package gives every public name of its modules, so a test file imports `arne
 `from arnes import ...`.
 """
 
+from .beside import Beside, focus, take_options, use_linux_build, write_launcher
 from .config import Config, config, main
 from .pictures import CONVERT, Picture, parse_ppm, parse_xwd
 from .program import (A, ANSWERS, ARROWS, BLACK, COUNTER_1, E, G, HEIGHT, LAST_COUNTER, NAMES,
                       PALETTE, S, STEP, WHITE, WIDTH, X_PROMPT, YELLOW)
 from .sessions import (arrow_commands, blinking, fake_session, idle, picture_of_calls,
                        trace_prefix_problem, turning)
-from .viewer import PipeReader, Viewer
+from .process import Started, kill, terminate
+from .viewer import PipeReader, Viewer, xwd
 from .xlib import (KEY_PRESS, KEY_RELEASE, XTEST_GAP, Connection, WindowCloser, libx11, libxtst,
                    open_display, window_attributes, window_picture, xtest_keys)
 from .weston import Weston, WestonViewer, locate
 from .xvfb import WithXvfb, Xvfb
 
 __all__ = [
+    "Beside", "focus", "take_options", "use_linux_build", "write_launcher",
     "Config", "config", "main",
     "CONVERT", "Picture", "parse_ppm", "parse_xwd",
     "A", "ANSWERS", "ARROWS", "BLACK", "COUNTER_1", "E", "G", "HEIGHT", "LAST_COUNTER", "NAMES",
     "PALETTE", "S", "STEP", "WHITE", "WIDTH", "X_PROMPT", "YELLOW",
     "arrow_commands", "blinking", "fake_session", "idle", "picture_of_calls",
     "trace_prefix_problem", "turning",
-    "PipeReader", "Viewer",
+    "Started", "kill", "terminate",
+    "PipeReader", "Viewer", "xwd",
     "KEY_PRESS", "KEY_RELEASE", "XTEST_GAP", "Connection", "WindowCloser", "libx11", "libxtst",
     "open_display", "window_attributes", "window_picture", "xtest_keys",
     "Weston", "WestonViewer", "locate",

@@ -3,13 +3,19 @@ a thread of its own."""
 
 import collections
 import os
-import signal
 import subprocess
 import threading
 import time
 
 from .pictures import CONVERT, parse_xwd
+from .process import kill
 from .xlib import WindowCloser
+
+
+def xwd(wid, env):
+    """The window's xwd dump, under the display env names."""
+    return subprocess.run(["xwd", "-id", str(wid), "-silent"], env=env, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, check=True).stdout
 
 
 class PipeReader(threading.Thread):
@@ -156,12 +162,7 @@ class Viewer:
             self._closer = None
         if self.proc is None:
             return
-        if self.proc.poll() is None:
-            try:
-                os.killpg(self.proc.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            self.proc.wait()
+        kill(self.proc, group=True)
         for t in (self.out_reader, self.err_reader):
             t.join(2)
         for f in (self.proc.stdin, self.proc.stdout, self.proc.stderr):
@@ -290,9 +291,7 @@ class Viewer:
     # -- the window
 
     def _xwd(self):
-        r = subprocess.run(["xwd", "-id", str(self.wid), "-silent"], env=self.env,
-                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True)
-        return r.stdout
+        return xwd(self.wid, self.env)
 
     def screenshot(self, path):
         """Saves the window's exact pixels as a PNG."""

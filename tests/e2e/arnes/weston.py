@@ -33,14 +33,14 @@ screenshot.
 import os
 import re
 import shutil
-import signal
 import socket
 import subprocess
 import tempfile
 import time
 
 from .pictures import Picture, parse_xwd
-from .viewer import Viewer
+from .process import Started, kill, terminate
+from .viewer import Viewer, xwd
 from .xvfb import Xvfb
 
 SOCKET = "wayland-cub"  # alone in its runtime directory, so any name serves
@@ -66,7 +66,7 @@ idle-time=0
 """
 
 
-class Weston:
+class Weston(Started):
     """weston nested in an Xvfb of its own, with a runtime directory of its own; stopped, and
     the directory removed, at exit."""
 
@@ -84,13 +84,6 @@ class Weston:
         self.display = None
         self._log = None
         self._locks = []
-
-    def __enter__(self):
-        self.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
 
     def start(self):
         w, h = self.size
@@ -178,13 +171,7 @@ class Weston:
             return ""
 
     def _end_weston(self):
-        if self.proc is not None and self.proc.poll() is None:
-            os.killpg(self.proc.pid, signal.SIGTERM)
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                os.killpg(self.proc.pid, signal.SIGKILL)
-                self.proc.wait()
+        terminate(self.proc, group=True)
 
     def stop(self):
         self._end_weston()
@@ -202,9 +189,7 @@ class Weston:
 
     def kill(self):
         """Ends the compositor (and its XWayland) with SIGKILL, as a crash would."""
-        if self.proc is not None and self.proc.poll() is None:
-            os.killpg(self.proc.pid, signal.SIGKILL)
-            self.proc.wait()
+        kill(self.proc, group=True)
 
     def env(self, xwayland=False, base=None):
         """The environment of a program under this compositor: WAYLAND_DISPLAY and its own
@@ -222,9 +207,7 @@ class Weston:
         return e
 
     def _xdotool(self, *args):
-        env = dict(os.environ)
-        env["DISPLAY"] = self.display
-        subprocess.run(["xdotool"] + list(args), env=env, check=True,
+        subprocess.run(["xdotool"] + list(args), env=self.xvfb.env(), check=True,
                        stdout=subprocess.DEVNULL)
 
     def park_pointer(self):
@@ -255,11 +238,7 @@ class Weston:
     def output(self):
         """The compositor's output as the X server holds it now, as a Picture, with the
         parked pointer's corner (CORNER pixels square) black."""
-        env = dict(os.environ)
-        env["DISPLAY"] = self.display
-        r = subprocess.run(["xwd", "-id", str(self.wid), "-silent"], env=env,
-                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True)
-        p = parse_xwd(r.stdout)
+        p = parse_xwd(xwd(self.wid, self.xvfb.env()))
         data = bytearray(p.data)
         for y in range(p.height - CORNER, p.height):
             start = (y * p.width + p.width - CORNER) * 3

@@ -6,8 +6,10 @@ import subprocess
 import time
 import unittest
 
+from .process import Started, kill, terminate
 
-class Xvfb:
+
+class Xvfb(Started):
     """Its own Xvfb on a free display number (Xvfb picks it and reports it), stopped at exit."""
 
     def __init__(self, screen="1024x768x24", timeout=10, without=()):
@@ -18,13 +20,6 @@ class Xvfb:
         self.timeout = timeout
         self.proc = None
         self.display = None
-
-    def __enter__(self):
-        self.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
 
     def start(self):
         r, w = os.pipe()
@@ -58,13 +53,7 @@ class Xvfb:
                 os.close(w)
 
     def stop(self):
-        if self.proc is not None and self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        terminate(self.proc)
         if self.proc is not None and self.proc.stderr is not None:
             self.proc.stderr.close()
 
@@ -75,9 +64,7 @@ class Xvfb:
 
     def kill(self):
         """Ends the server with SIGKILL, as a crash would: no goodbye to its clients."""
-        if self.proc is not None and self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
+        kill(self.proc)
 
 
 class WithXvfb(unittest.TestCase):
