@@ -1,6 +1,7 @@
 // The two threads of a real backend: the window on the process's main thread, the system's
 // entry on a second one (lliurament.h draws how they meet).
 
+#include <atomic>
 #include <cstdio>
 #include <system_error>
 #include <thread>
@@ -11,14 +12,17 @@
 
 namespace {
 
+// The window's backend for this run, chosen before the system's thread starts.
+std::atomic<const finestra_backend*> g_backend{nullptr};
+
 // The main thread's work: open the window when the entry asks for it, then keep it alive.
-void servir(estat_finestra& e) {
+void servir(const finestra_backend& b, estat_finestra& e) {
   if (!esperar_demanda(e)) return;
   char motiu[kMidaMotiu] = {};
-  const std::int32_t resultat = obrir_finestra(motiu, sizeof motiu);
+  const std::int32_t resultat = b.obrir(motiu, sizeof motiu);
   contestar(e, resultat, motiu);
   if (resultat >= 0) {
-    bucle_finestra(e);
+    b.bucle(e);
     return;
   }
   esperar_fi(e);
@@ -35,9 +39,16 @@ void executar_entrada(int (*entrada)()) {
 
 }  // namespace
 
+void despertar_finestra() {
+  const finestra_backend* b = g_backend.load();
+  if (b != nullptr) b->despertar();
+}
+
 int plat_executar(int (*entrada)()) {
   estat_finestra& e = finestra_compartida();
-  preparar_finestra();
+  const finestra_backend& b = triar_finestra();
+  g_backend = &b;
+  b.preparar();
   // A local thread: when the window is closed the program ends with it still joinable, and no
   // destructor of static storage ever sees it.
   std::thread fil;
@@ -47,8 +58,8 @@ int plat_executar(int (*entrada)()) {
     std::fprintf(stderr, "cub: CREATE_THREAD_FAILED: %s\n", err.what());
     return 1;
   }
-  servir(e);
+  servir(b, e);
   fil.join();
-  acabar_finestra(e.estat_sortida);
+  b.acabar(e.estat_sortida);
   return e.estat_sortida;
 }

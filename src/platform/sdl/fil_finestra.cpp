@@ -14,13 +14,13 @@
 #include "platform/colors.h"
 #include "platform/lliurament.h"
 #include "platform/platform.h"
-#include "platform/sdl/acabar.h"
+#include "platform/posix/acabar.h"
+#include "platform/posix/presentacio.h"
+#include "platform/posix/termini.h"
 #include "platform/sdl/icona.h"
 #include "platform/sdl/motiu.h"
-#include "platform/sdl/presentacio.h"
 #include "platform/sdl/superficie.h"
 #include "platform/sdl/tecles.h"
-#include "platform/sdl/termini.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/wayland.h"
 #include "platform/sdl/x11.h"
@@ -180,19 +180,15 @@ bool tractar(const SDL_Event& ev, estat_teclat& teclat) {
   }
 }
 
-}  // namespace
+void acabar_sdl(int /*estat*/) {}
 
-void acabar_finestra(int /*estat*/) {}
-
-void preparar_finestra() {
+void preparar_sdl() {
   // SDL starts its video while this is the program's only thread: with a second one alive the
   // libraries it loads then take a quarter longer to set up. The window itself still opens only
   // when the system asks, and a failure here is the answer it gets then.
   g_fil.inici =
       iniciar_video(g_fil.motiu_inici, sizeof g_fil.motiu_inici, g_fil.x11, g_fil.wayland);
 }
-
-namespace {
 
 // The window, ready to show pictures; 0, or a failure with its reason in motiu.
 std::int32_t fer_finestra(char* motiu, std::size_t n) {
@@ -235,9 +231,7 @@ std::int32_t fer_finestra(char* motiu, std::size_t n) {
   return 0;
 }
 
-}  // namespace
-
-std::int32_t obrir_finestra(char* motiu, std::size_t n) {
+std::int32_t obrir_sdl(char* motiu, std::size_t n) {
   if (g_fil.inici < 0) {
     std::snprintf(motiu, n, "%s", g_fil.motiu_inici);
     return g_fil.inici;
@@ -253,7 +247,7 @@ std::int32_t obrir_finestra(char* motiu, std::size_t n) {
 // Sleeps until an event comes: a key, the window's own, or the system's thread handing a
 // picture over; shows at once what there is to show; until the entry returns. The window is
 // shown with the first picture handed over.
-void bucle_finestra(estat_finestra& e) {
+void bucle_sdl(estat_finestra& e) {
   estat_teclat teclat;
   bool tot = true;
   for (;;) {
@@ -280,10 +274,18 @@ void bucle_finestra(estat_finestra& e) {
   }
 }
 
-void despertar_finestra() {
+void despertar_sdl() {
   const Uint32 tipus = g_fil.despertar;
   if (tipus == 0) return;
   SDL_Event ev{};
   ev.type = tipus;
   SDL_PushEvent(&ev);
+}
+
+}  // namespace
+
+const finestra_backend& triar_finestra() {
+  static constexpr finestra_backend kFinestra{"sdl",     preparar_sdl, obrir_sdl,
+                                              bucle_sdl, acabar_sdl,   despertar_sdl};
+  return kFinestra;
 }

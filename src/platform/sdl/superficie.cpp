@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "platform/colors.h"
-#include "platform/sdl/acabar.h"
+#include "platform/posix/acabar.h"
 #include "platform/sdl/motiu.h"
-#include "platform/sdl/presentacio.h"
+#include "platform/posix/presentacio.h"
 
 void presentar_superficie(SDL_Window* finestra, SDL_Surface*& superficie, const imatge& im,
                           const geometria& g, const rect_finestra& d, bool tot) {

@@ -12,7 +12,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/icona.h"
 #include "platform/sdl/motiu.h"
-#include "platform/sdl/termini.h"
+#include "platform/posix/termini.h"
 #include "platform/sdl/wayland.h"
 #include "platform/sdl/x11.h"
 

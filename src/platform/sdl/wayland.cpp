@@ -10,7 +10,7 @@
 
 #include "platform/colors.h"
 #include "platform/obertura.h"
-#include "platform/sdl/acabar.h"
+#include "platform/posix/acabar.h"
 #include "platform/sdl/motiu.h"
 
 namespace {

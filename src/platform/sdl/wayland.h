@@ -10,7 +10,7 @@
 #include <cstddef>
 
 #include "platform/raster.h"
-#include "platform/sdl/presentacio.h"
+#include "platform/posix/presentacio.h"
 
 // Before SDL starts, while the program has one thread: Mesa's software OpenGL, where it serves,
 // draws on the calling thread instead of starting one a core to copy one texture a frame. A

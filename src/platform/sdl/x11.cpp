@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "platform/colors.h"
-#include "platform/sdl/acabar.h"
+#include "platform/posix/acabar.h"
 #include "platform/sdl/motiu.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstddef>
 
 #include "platform/raster.h"
-#include "platform/sdl/presentacio.h"
+#include "platform/posix/presentacio.h"
 
 struct SDL_SysWMmsg;
 

@@ -213,19 +213,17 @@ std::int32_t fallar_obertura(char* motiu, std::size_t n, const char* crida) {
   return kWindowNotOpen;  // no window to be had: no thread failed
 }
 
-}  // namespace
-
 // The picture is scaled by whole factors only, so the system must not stretch the window: the
 // program's manifest (packaging/windows/) declares it aware of each monitor's scale.
-void preparar_finestra() {}
+void preparar_win32() {}
 
 // Started by a double-click, the console is the program's own and goes with it: a failure's
 // message waits there for Enter.
-void acabar_finestra(int estat) {
+void acabar_win32(int estat) {
   if (estat != 0) esperar_si_consola_propia();
 }
 
-std::int32_t obrir_finestra(char* motiu, std::size_t n) {
+std::int32_t obrir_win32(char* motiu, std::size_t n) {
   preparar_bitmap();
   HINSTANCE instancia = GetModuleHandleW(nullptr);
   WNDCLASSEXW classe = {};
@@ -248,7 +246,7 @@ std::int32_t obrir_finestra(char* motiu, std::size_t n) {
   return 0;
 }
 
-void bucle_finestra(estat_finestra& /*e*/) {
+void bucle_win32(estat_finestra& /*e*/) {
   MSG m;
   while (GetMessageW(&m, nullptr, 0, 0) > 0) {
     TranslateMessage(&m);
@@ -256,7 +254,15 @@ void bucle_finestra(estat_finestra& /*e*/) {
   }
 }
 
-void despertar_finestra() {
+void despertar_win32() {
   const HWND finestra = g_fil.finestra;
   if (finestra != nullptr) PostMessageW(finestra, kMissatgeDespertar, 0, 0);
+}
+
+}  // namespace
+
+const finestra_backend& triar_finestra() {
+  static constexpr finestra_backend kFinestra{"win32",     preparar_win32, obrir_win32,
+                                              bucle_win32, acabar_win32,   despertar_win32};
+  return kFinestra;
 }

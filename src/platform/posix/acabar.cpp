@@ -1,4 +1,4 @@
-#include "platform/sdl/acabar.h"
+#include "platform/posix/acabar.h"
 
 #include <fcntl.h>
 #include <poll.h>

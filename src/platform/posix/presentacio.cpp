@@ -1,4 +1,4 @@
-#include "platform/sdl/presentacio.h"
+#include "platform/posix/presentacio.h"
 
 #include <algorithm>
 #include <cstring>

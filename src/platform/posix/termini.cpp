@@ -1,4 +1,4 @@
-#include "platform/sdl/termini.h"
+#include "platform/posix/termini.h"
 
 #include <sys/time.h>
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
-#include "platform/sdl/acabar.h"
+#include "platform/posix/acabar.h"
 
 namespace {
 

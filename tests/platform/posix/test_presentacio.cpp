@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/raster.h"
-#include "platform/sdl/presentacio.h"
+#include "platform/posix/presentacio.h"
 
 namespace {
 
