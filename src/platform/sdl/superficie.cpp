@@ -5,8 +5,8 @@
 
 #include "platform/colors.h"
 #include "platform/posix/acabar.h"
-#include "platform/sdl/motiu.h"
 #include "platform/posix/presentacio.h"
+#include "platform/sdl/motiu.h"
 
 void presentar_superficie(SDL_Window* finestra, SDL_Surface*& superficie, const imatge& im,
                           const geometria& g, const rect_finestra& d, bool tot) {

@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/posix/termini.h"
 #include "platform/sdl/icona.h"
 #include "platform/sdl/motiu.h"
-#include "platform/posix/termini.h"
 #include "platform/sdl/wayland.h"
 #include "platform/sdl/x11.h"
 

@@ -9,8 +9,8 @@
 
 #include <cstddef>
 
-#include "platform/raster.h"
 #include "platform/posix/presentacio.h"
+#include "platform/raster.h"
 
 // Before SDL starts, while the program has one thread: Mesa's software OpenGL, where it serves,
 // draws on the calling thread instead of starting one a core to copy one texture a frame. A

@@ -9,8 +9,8 @@
 
 #include <cstddef>
 
-#include "platform/raster.h"
 #include "platform/posix/presentacio.h"
+#include "platform/raster.h"
 
 struct SDL_SysWMmsg;
 
