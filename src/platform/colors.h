@@ -1,6 +1,6 @@
 #pragma once
-// The window library's 16 colours, the palette a backend shows them in, and the key codes the
-// system names. Plain data: the system and the test tools that rebuild the window's picture
+// The window library's 16 colours and the palette a backend shows them in (the key codes are in
+// tecles.h). Plain data: the system and the test tools that rebuild the window's picture
 // use it too.
 
 #include <cstdint>
@@ -43,10 +43,3 @@ inline constexpr std::uint32_t kPaleta[16] = {
     0xFFFF55,  // YELLOW
     0xFFFFFF,  // WHITE
 };
-
-// The key codes the system names; printable characters are their own code.
-inline constexpr unsigned char vk_left = 37;
-inline constexpr unsigned char vk_up = 38;
-inline constexpr unsigned char vk_right = 39;
-inline constexpr unsigned char vk_down = 40;
-inline constexpr unsigned char vk_delete = 46;

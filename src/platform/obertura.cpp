@@ -1,5 +1,6 @@
 #include "platform/obertura.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -33,6 +34,11 @@ void contestar(obertura& o, std::int32_t resultat, const char (&motiu)[kMidaMoti
     o.oberta = resultat >= 0;
   }
   o.cv.notify_all();
+}
+
+void anunciar_pantalla(obertura& o, const char* nom) {
+  std::lock_guard<std::mutex> l(o.m);
+  std::snprintf(o.pantalla, sizeof o.pantalla, "%s", nom != nullptr ? nom : "");
 }
 
 void esperar_fi(obertura& o) {

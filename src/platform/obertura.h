@@ -21,6 +21,7 @@ struct obertura {
   char motiu[kMidaMotiu] = {};  // the platform's reason for a failed opening
   bool acabada = false;         // the entry has returned
   int estat_sortida = 0;
+  char pantalla[kMidaMotiu] = {};  // the display the window thread is connecting to
   std::atomic<bool> oberta{false};
 };
 
@@ -35,6 +36,10 @@ bool esperar_demanda(obertura& o);
 
 // The window thread: answers the request with resultat (negative: a failure, with its reason).
 void contestar(obertura& o, std::int32_t resultat, const char (&motiu)[kMidaMotiu]);
+
+// The window thread, before it connects to a display: the display's name as the user would
+// know it (":1", "wayland-0"), for the messages of a display that never answers.
+void anunciar_pantalla(obertura& o, const char* nom);
 
 // The window thread, once it has nothing more to do: waits for the entry to return.
 void esperar_fi(obertura& o);

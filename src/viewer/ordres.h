@@ -2,6 +2,7 @@
 // The commands of the key loop. Each works on the state record and returns when done.
 
 #include "platform/colors.h"
+#include "platform/tecles.h"
 #include "scene/escena.h"
 
 // Turning, walking and the lid.

@@ -11,6 +11,7 @@
 #include "graphics/finestra.h"
 #include "platform/fake/fake.h"
 #include "platform/platform.h"
+#include "platform/tecles.h"
 #include "support/consola_capturada.h"
 
 namespace {

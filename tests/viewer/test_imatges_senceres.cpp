@@ -12,6 +12,7 @@
 
 #include "platform/colors.h"
 #include "platform/raster.h"
+#include "platform/tecles.h"
 #include "test_sessio.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/colors.h"
+#include "platform/tecles.h"
 #include "support/escena_prova.h"
 #include "test_sessio.h"
 #include "viewer/ordres.h"

@@ -10,6 +10,7 @@
 #include "base/consola.h"
 #include "platform/colors.h"
 #include "platform/platform.h"
+#include "platform/tecles.h"
 #include "scene/ini_cub.h"
 #include "test_sessio.h"
 #include "viewer/ordres.h"

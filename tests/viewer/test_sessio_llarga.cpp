@@ -29,6 +29,7 @@
 #include "base/fallada.h"
 #include "platform/colors.h"
 #include "platform/fake/fake.h"
+#include "platform/tecles.h"
 #include "scene/ini_cub.h"
 #include "viewer/lector.h"
 #include "viewer/principal.h"

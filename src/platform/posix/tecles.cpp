@@ -1,6 +1,7 @@
 #include "platform/posix/tecles.h"
 
 #include "platform/colors.h"
+#include "platform/tecles.h"
 
 namespace {
 

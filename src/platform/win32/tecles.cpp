@@ -1,6 +1,7 @@
 #include "platform/win32/tecles.h"
 
 #include "platform/colors.h"
+#include "platform/tecles.h"
 
 namespace {
 
