@@ -1,6 +1,5 @@
 #include "platform/win32/tecles.h"
 
-#include "platform/colors.h"
 #include "platform/tecles.h"
 
 namespace {
@@ -11,9 +10,9 @@ struct tecla {
   std::int32_t codi;
 };
 constexpr tecla kTecles[] = {
-    {VK_LEFT, vk_left}, {VK_UP, vk_up},         {VK_RIGHT, vk_right},
-    {VK_DOWN, vk_down}, {VK_DELETE, vk_delete}, {VK_RETURN, 13},
-    {VK_ESCAPE, 27},    {VK_BACK, 8},           {VK_TAB, 9},
+    {VK_LEFT, vk_left},     {VK_UP, vk_up},         {VK_RIGHT, vk_right},
+    {VK_DOWN, vk_down},     {VK_DELETE, vk_delete}, {VK_RETURN, vk_return},
+    {VK_ESCAPE, vk_escape}, {VK_BACK, vk_back},     {VK_TAB, vk_tab},
 };
 
 // The code of a virtual key that makes no text; -1 for every other key.

@@ -10,8 +10,8 @@
 #include "platform/cua.h"
 
 // Turns one WM_KEYDOWN or WM_CHAR into a press in q; other messages are ignored. The keys that
-// make no text give the arrows left 37, up 38, right 39, down 40, Delete 46, Return 13, Escape
-// 27, Backspace 8, Tab 9; a character its code when it is 32 to 255 but 127. Bit 30 of
-// lParam tells a held key's auto-repeat, taken only while no press waits. Returns whether the
-// message was one of the two.
+// make no text give their codes of platform/tecles.h (the arrows, Delete, Return, Escape,
+// Backspace, Tab); a character its code when it is 32 to 255 but 127. Bit 30 of lParam tells a
+// held key's auto-repeat, taken only while no press waits. Returns whether the message was one
+// of the two.
 bool rebre_tecla(cua_tecles& q, UINT missatge, WPARAM w, LPARAM l);
