@@ -44,10 +44,25 @@ bool lliurar_imatge(estat_finestra& e) {
   return avisar;
 }
 
-rectangle prendre_imatge(estat_finestra& e, std::uint8_t* files, int pas) {
-  std::lock_guard<std::mutex> l(e.m_imatge);
+namespace {
+
+// Where the picture handed over changed since the window last took, taken: m_imatge is held.
+rectangle treure_pendent(estat_finestra& e) {
   const rectangle r = e.pendent;
   e.pendent = rectangle{};
+  return r;
+}
+
+}  // namespace
+
+rectangle prendre_canvi(estat_finestra& e) {
+  const std::lock_guard<std::mutex> l(e.m_imatge);
+  return treure_pendent(e);
+}
+
+rectangle prendre_imatge(estat_finestra& e, std::uint8_t* files, int pas) {
+  std::lock_guard<std::mutex> l(e.m_imatge);
+  const rectangle r = treure_pendent(e);
   if (es_buit(r)) return r;
   const std::size_t n = static_cast<std::size_t>(r.x1 - r.x0) + 1;
   for (int y = r.y0; y <= r.y1; ++y) {

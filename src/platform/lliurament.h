@@ -23,6 +23,7 @@
 //   joins the system's thread and returns its status
 
 #include <cstdint>
+#include <mutex>
 
 #include "platform/estat.h"
 
@@ -39,4 +40,17 @@ bool lliurar_imatge(estat_finestra& e);
 rectangle prendre_imatge(estat_finestra& e, std::uint8_t* files, int pas);
 inline rectangle prendre_imatge(estat_finestra& e, imatge& mostrada) {
   return prendre_imatge(e, &mostrada.pixel[0][0], kAmplePixels);
+}
+
+// The same hand-over for a window that keeps no picture of its own and paints from the one
+// handed over (Win32): prendre_canvi takes where it changed since the window last took, as
+// prendre_imatge does, copying nothing; mirar_imatge runs mirar(picture) with the hand-over
+// held, so that one paint shows one picture: the system's thread hands the next one over once
+// mirar returns.
+rectangle prendre_canvi(estat_finestra& e);
+template <typename F>
+void mirar_imatge(estat_finestra& e, F&& mirar) {
+  const std::lock_guard<std::mutex> l(e.m_imatge);
+  const imatge& lliurada = e.lliurada;
+  mirar(lliurada);
 }

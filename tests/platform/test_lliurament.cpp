@@ -68,4 +68,20 @@ TEST(Lliurament, TheWindowTakesTheChangeIntoRowsOfItsOwnLength) {
   }
 }
 
+TEST(Lliurament, AWindowThatPaintsFromTheHandedOverPictureTakesOnlyWhereItChanged) {
+  auto e = estat_nou();
+  dibuixar(*e, 10, 20, 30, 20, 15);
+  EXPECT_TRUE(lliurar_imatge(*e));
+  EXPECT_EQ(prendre_canvi(*e), (rectangle{10, 20, 30, 20}));
+  EXPECT_TRUE(es_buit(prendre_canvi(*e)));  // taken already
+  // The next change wakes the window again, as after prendre_imatge.
+  dibuixar(*e, 10, 21, 10, 22, 14);
+  EXPECT_TRUE(lliurar_imatge(*e));
+  const imatge* vista = nullptr;
+  mirar_imatge(*e, [&](const imatge& lliurada) { vista = &lliurada; });
+  ASSERT_NE(vista, nullptr);
+  EXPECT_EQ(std::memcmp(vista, &e->dibuix, sizeof(imatge)), 0);
+  EXPECT_EQ(prendre_canvi(*e), (rectangle{10, 21, 10, 22}));
+}
+
 }  // namespace

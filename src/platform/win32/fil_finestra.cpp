@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 #include "platform/colors.h"
 #include "platform/lliurament.h"
@@ -108,38 +107,29 @@ void pintar(HWND h) {
     // Scaled up, a band of fewer rows makes as many of the window's.
     const int per_franja = std::max(1, kFilesFranja / g.escala);
     bitmap_paleta b = g_fil.bitmap;
-    estat_finestra& e = finestra_compartida();
-    // The whole part is painted from one picture: the system's thread hands the next over
-    // once the paint is done.
-    const std::lock_guard<std::mutex> l(e.m_imatge);
-    for (int y = r.y0; y <= r.y1; y += per_franja) {
-      // Each band is a DIB of its own, sent whole: no source row to count from the top or
-      // the bottom.
-      const int files = std::min(per_franja, r.y1 - y + 1);
-      for (int i = 0; i < files; ++i) {
-        std::memcpy(&g_fil.franja[i][r.x0], &e.lliurada.pixel[y + i][r.x0],
-                    static_cast<std::size_t>(columnes));
+    // The whole part is painted from one picture.
+    mirar_imatge(finestra_compartida(), [&](const imatge& lliurada) {
+      for (int y = r.y0; y <= r.y1; y += per_franja) {
+        // Each band is a DIB of its own, sent whole: no source row to count from the top or
+        // the bottom.
+        const int files = std::min(per_franja, r.y1 - y + 1);
+        for (int i = 0; i < files; ++i) {
+          std::memcpy(&g_fil.franja[i][r.x0], &lliurada.pixel[y + i][r.x0],
+                      static_cast<std::size_t>(columnes));
+        }
+        b.capcalera.biHeight = -files;
+        StretchDIBits(dc, x0 + r.x0 * g.escala, y0 + y * g.escala, columnes * g.escala,
+                      files * g.escala, r.x0, 0, columnes, files, g_fil.franja[0],
+                      reinterpret_cast<const BITMAPINFO*>(&b), DIB_RGB_COLORS, SRCCOPY);
       }
-      b.capcalera.biHeight = -files;
-      StretchDIBits(dc, x0 + r.x0 * g.escala, y0 + y * g.escala, columnes * g.escala,
-                    files * g.escala, r.x0, 0, columnes, files, g_fil.franja[0],
-                    reinterpret_cast<const BITMAPINFO*>(&b), DIB_RGB_COLORS, SRCCOPY);
-    }
+    });
   }
   EndPaint(h, &ps);
 }
 
-// Where the picture handed over changed since the window last asked; the window paints from
-// that picture, so nothing is copied here.
-rectangle prendre_canvi(estat_finestra& e) {
-  const std::lock_guard<std::mutex> l(e.m_imatge);
-  const rectangle r = e.pendent;
-  e.pendent = rectangle{};
-  return r;
-}
-
 // The system's thread has woken the window: that part of the window is painted again from what
-// it handed over; at the entry's end the last picture is painted at once.
+// it handed over (the window paints from that picture, so nothing is copied here); at the
+// entry's end the last picture is painted at once.
 void despertada(HWND h) {
   const bool acabada = entrada_acabada(finestra_compartida());
   const rectangle r = prendre_canvi(finestra_compartida());
