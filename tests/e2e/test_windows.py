@@ -1,8 +1,9 @@
 """End to end under Xvfb: the Windows build, cub.exe, under Wine, beside the Linux build. The
 start-up trace and exact pixels; a session of walking, the lid, `e` and a `g` dialogue answered
 on standard input (with Windows line ends) that gives the Linux program's trace and picture byte
-for byte; a larger window scaled by a whole factor; closing the window from idle and from the
-dialogue; bad console input; no window to be had.
+for byte; a larger window scaled by a whole factor; the first window at the desktop's scale;
+the program's icon on the window; closing the window from idle and from the dialogue; bad
+console input; no window to be had.
 
     python3 test_windows.py --cub cub.exe --linux-build DIR --wine WINE_SH --wine-prefix DIR
 
@@ -17,8 +18,8 @@ import sys
 import time
 
 import arnes
-from arnes import (ANSWERS, X_PROMPT, Beside, fake_session, picture_of_calls, take_options,
-                   use_linux_build)
+from arnes import (ANSWERS, CONVERT, X_PROMPT, Beside, config, fake_session, picture_of_calls,
+                   take_options, use_linux_build)
 
 WINESERVER = "/usr/lib/wine/wineserver"
 
@@ -98,6 +99,48 @@ class Windows(Beside):
         shot = v.wait_picture(lambda p: p.crop(49, 49, expected.width, expected.height)
                               == expected, timeout=20)
         self.assertEqual(shot.count_non_black(), expected.count_non_black())
+
+    def set_desktop_scale(self, dots_an_inch):
+        """The scale of the prefix's desktop, as the display settings set it (96 is 100 %,
+        Wine's own); each program reads it as it starts."""
+        subprocess.run([Wine.sh, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                        "/t", "REG_DWORD", "/d", str(dots_an_inch), "/f"], env=self.env,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True, timeout=60)
+
+    def test_the_window_opens_at_the_largest_whole_factor_the_desktops_scale_asks_for(self):
+        # 300 % asks for 3, which the screen cannot hold with the frame: 2, the largest that
+        # fits.
+        for dots, factor in ((192, 2), (288, 2)):
+            with self.subTest("%d dots an inch" % dots):
+                expected = picture_of_calls(self.start_calls).scaled(factor)
+                self.set_desktop_scale(dots)
+                try:
+                    v = self.windows()
+                finally:
+                    self.set_desktop_scale(96)
+                v.wait_settled()
+                # The whole window is the picture, every pixel a square block.
+                shot = v.wait_picture(lambda p: p == expected, timeout=20)
+                self.assertEqual(shot.count_non_black(), expected.count_non_black())
+                v.key("S")
+                self.assertEqual(v.wait_exit(30), 0)
+
+    def test_the_window_shows_the_programs_icon(self):
+        # Wine gives the X window the icons of the window's class: _NET_WM_ICON holds the
+        # large one (32 pixels at 100 %), width, height, then one ARGB cardinal a pixel.
+        v = self.windows()
+        text = subprocess.run(["xprop", "-id", str(v.wid), "-f", "_NET_WM_ICON", "32c",
+                               " = $0+", "_NET_WM_ICON"], env=self.env, capture_output=True,
+                              check=True).stdout.decode()
+        values = [int(n) for n in text.split("=", 1)[1].split(",")]
+        self.assertEqual(values[:2], [32, 32])
+        png = os.path.join(os.path.dirname(config.cub), "packaging", "cub-32.png")
+        rgba = subprocess.run([CONVERT, png, "-depth", "8", "rgba:-"], capture_output=True,
+                              check=True).stdout
+        want = [(rgba[i + 3] << 24) | (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]
+                for i in range(0, len(rgba), 4)]
+        self.assertEqual(values[2:2 + 32 * 32], want)
 
     def test_closing_the_window_ends_at_once_with_status_0_and_the_trace_whole(self):
         def idle(v):

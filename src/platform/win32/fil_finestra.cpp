@@ -15,6 +15,7 @@
 #include "platform/lliurament.h"
 #include "platform/platform.h"
 #include "platform/win32/consola_propia.h"
+#include "platform/win32/mida.h"
 #include "platform/win32/tecles.h"
 
 namespace {
@@ -31,6 +32,15 @@ constexpr int kFilesFranja = 32;
 // Our message to the window: a picture was handed over, or the system's entry has returned.
 constexpr UINT kMissatgeDespertar = WM_APP + 1;
 
+// The program's icon in its resources (cub.rc).
+constexpr WORD kIcona = 1;
+
+// What Windows 10 1607 and later give for a monitor's own scale, looked up when the window
+// opens: older systems have only the one scale of the whole desktop, and cub.exe imports
+// nothing they lack.
+using ppp_finestra_fn = UINT(WINAPI*)(HWND);
+using ajustar_per_ppp_fn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+
 // The picture as GDI paints it: 8 bits a pixel, rows top first, the 16 colours as its table.
 struct bitmap_paleta {
   BITMAPINFOHEADER capcalera;
@@ -39,7 +49,9 @@ struct bitmap_paleta {
 
 // The window thread's own state (but finestra, which the system's thread reads to wake it).
 struct fil_win32 {
-  std::atomic<HWND> finestra{nullptr};  // set once the window exists
+  std::atomic<HWND> finestra{nullptr};           // set once the window exists
+  ppp_finestra_fn ppp_finestra = nullptr;        // GetDpiForWindow, where the system has it
+  ajustar_per_ppp_fn ajustar_per_ppp = nullptr;  // AdjustWindowRectExForDpi, the same
   bitmap_paleta bitmap;
   // A band of the picture handed over, one palette index a pixel in the DIB's rows, as GDI
   // takes it: the window paints from the handed-over picture itself, a band at a time, so it
@@ -48,11 +60,63 @@ struct fil_win32 {
 };
 fil_win32 g_fil;
 
-// The outer size of a window whose client area holds the picture at scale 1.
-SIZE mida_exterior() {
-  RECT r = {0, 0, kAmplePixels, kAltPixels};
-  AdjustWindowRectEx(&r, kEstil, FALSE, 0);
+// A function of user32 that older systems lack, or null.
+template <typename F>
+F funcio_user32(const char* nom) {
+  const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  if (user32 == nullptr) return nullptr;
+  // Through a function type of no arguments, as GetProcAddress's own is, to the real one.
+  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(user32, nom)));
+}
+
+// The dots an inch of the window's monitor (96 at 100 %); the whole desktop's where the system
+// has no scale of each monitor.
+int ppp_de(HWND h) {
+  UINT ppp = g_fil.ppp_finestra != nullptr ? g_fil.ppp_finestra(h) : 0;
+  if (ppp == 0) {
+    const HDC dc = GetDC(nullptr);
+    ppp = static_cast<UINT>(GetDeviceCaps(dc, LOGPIXELSY));
+    ReleaseDC(nullptr, dc);
+  }
+  return ppp > 0 ? static_cast<int>(ppp) : 96;
+}
+
+// The outer size of a window whose client area holds the picture at the scale escala, with the
+// frame of a monitor of ppp dots an inch.
+SIZE mida_exterior(int escala, int ppp) {
+  RECT r = {0, 0, kAmplePixels * escala, kAltPixels * escala};
+  if (g_fil.ajustar_per_ppp != nullptr) {
+    g_fil.ajustar_per_ppp(&r, kEstil, FALSE, 0, static_cast<UINT>(ppp));
+  } else {
+    AdjustWindowRectEx(&r, kEstil, FALSE, 0);
+  }
   return {r.right - r.left, r.bottom - r.top};
+}
+
+// The window, before it is shown, sized for the scale of the monitor it opens on, as crisp as
+// when maximised, and placed on that monitor's work area.
+void ajustar_al_monitor(HWND h) {
+  MONITORINFO m = {};
+  m.cbSize = sizeof m;
+  if (GetMonitorInfoW(MonitorFromWindow(h, MONITOR_DEFAULTTONEAREST), &m) == 0) return;
+  const rect_finestra treball{m.rcWork.left, m.rcWork.top, m.rcWork.right - m.rcWork.left,
+                              m.rcWork.bottom - m.rcWork.top};
+  const int ppp = ppp_de(h);
+  const SIZE u = mida_exterior(1, ppp);
+  const int escala = escala_inicial(ppp, u.cx - kAmplePixels, u.cy - kAltPixels, treball);
+  const SIZE s = mida_exterior(escala, ppp);
+  RECT ara;
+  if (GetWindowRect(h, &ara) == 0) return;
+  const rect_finestra r = dins_treball(rect_finestra{ara.left, ara.top, s.cx, s.cy}, treball);
+  SetWindowPos(h, nullptr, r.x, r.y, r.ample, r.alt, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The program's icon at size x size pixels, or null (a program without the resource, such as
+// a test's, has the system's).
+HICON icona(HINSTANCE instancia, int mida) {
+  // The resource's number as the pointer the call takes.
+  const auto* nom = MAKEINTRESOURCEW(kIcona);  // NOLINT(performance-no-int-to-ptr)
+  return static_cast<HICON>(LoadImageW(instancia, nom, IMAGE_ICON, mida, mida, LR_DEFAULTCOLOR));
 }
 
 void preparar_bitmap() {
@@ -169,7 +233,7 @@ LRESULT CALLBACK procediment(HWND h, UINT missatge, WPARAM w, LPARAM l) {
       return 1;  // WM_PAINT paints every pixel
     case WM_GETMINMAXINFO: {
       // Never smaller than the picture at scale 1. This message's LPARAM is a pointer.
-      const SIZE s = mida_exterior();
+      const SIZE s = mida_exterior(1, ppp_de(h));
       auto* mides = reinterpret_cast<MINMAXINFO*>(l);  // NOLINT(performance-no-int-to-ptr)
       mides->ptMinTrackSize = {s.cx, s.cy};
       return 0;
@@ -215,6 +279,8 @@ void acabar_win32(int estat) {
 
 std::int32_t obrir_win32(char* motiu, std::size_t n) {
   preparar_bitmap();
+  g_fil.ppp_finestra = funcio_user32<ppp_finestra_fn>("GetDpiForWindow");
+  g_fil.ajustar_per_ppp = funcio_user32<ajustar_per_ppp_fn>("AdjustWindowRectExForDpi");
   HINSTANCE instancia = GetModuleHandleW(nullptr);
   WNDCLASSEXW classe = {};
   classe.cbSize = sizeof classe;
@@ -222,14 +288,19 @@ std::int32_t obrir_win32(char* motiu, std::size_t n) {
   classe.lpfnWndProc = procediment;
   classe.hInstance = instancia;
   classe.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  // The title bar and the task bar show the program's own icon, each at the system's size.
+  classe.hIcon = icona(instancia, GetSystemMetrics(SM_CXICON));
+  classe.hIconSm = icona(instancia, GetSystemMetrics(SM_CXSMICON));
   classe.lpszClassName = kClasse;
   SetLastError(0);
   if (RegisterClassExW(&classe) == 0) return fallar_obertura(motiu, n, "RegisterClassExW");
-  const SIZE s = mida_exterior();
+  // Made at scale 1 where the system puts a new window, then sized for its monitor.
+  const SIZE s = mida_exterior(1, 96);
   SetLastError(0);
   HWND finestra = CreateWindowExW(0, kClasse, L"cub", kEstil, CW_USEDEFAULT, CW_USEDEFAULT, s.cx,
                                   s.cy, nullptr, nullptr, instancia, nullptr);
   if (finestra == nullptr) return fallar_obertura(motiu, n, "CreateWindowExW");
+  ajustar_al_monitor(finestra);
   g_fil.finestra = finestra;  // before the answer: whoever sees the window open can wake it
   ShowWindow(finestra, SW_SHOWNORMAL);
   UpdateWindow(finestra);
