@@ -8,10 +8,10 @@ figures are printed, and saved to WINDOWS_BUILD/figures.json for the README.
 
     python3 bench/windows_figures.py [WINDOWS_BUILD]
 
-WINDOWS_BUILD holds cub.exe and terra.exe (build/windows, the `windows` preset). The Wine
-prefix is WINDOWS_BUILD/wine, made on first use, and runs one program at a time; one untimed
-start of each comes first, so that the prefix, the Wine server and Wine's services are up
-before anything is timed. Under Wine the figures are those of the program's own process: the
+WINDOWS_BUILD holds cub.exe and terra.exe (build/windows-figures, the `windows-figures` preset:
+the product's `windows` build carries no floor). The Wine prefix is WINDOWS_BUILD/wine, made on
+first use, and runs one program at a time; one untimed start of each comes first, so that the
+prefix, the Wine server and Wine's services are up before anything is timed. Under Wine the figures are those of the program's own process: the
 Wine server is a process of its own, shared by every Windows program, and is left out."""
 
 import os
@@ -24,7 +24,7 @@ from measure import ROOT
 
 TITLE = "Windows (cub.exe under Wine, Xvfb)"
 FLOOR = "`bench/terra_win32.cpp`, the least plain Win32/GDI program that opens the same window"
-SAVED = os.path.join(ROOT, "build", "windows", "figures.json")
+SAVED = os.path.join(ROOT, "build", "windows-figures", "figures.json")
 FIGURES = measure.session_figures(dict(screen_p50=1.15, screen_p99=1.15, launch=1.15,
                                        cpu_key=1.15, rss=1.15)) + [
     measure.Figure("failed", "sessions that failed under Wine and were run again", "%d", False,
@@ -48,12 +48,12 @@ def launcher(directory, name, exe):
 
 def main():
     windows = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
-                              os.path.join(ROOT, "build", "windows"))
+                              os.path.join(ROOT, "build", "windows-figures"))
     exes = {"cub": os.path.join(windows, "cub.exe"), "floor": os.path.join(windows, "terra.exe")}
     for p in exes.values():
         if not os.path.exists(p):
-            sys.exit("windows_figures: no program at %s (cmake --preset windows && cmake "
-                     "--build --preset windows)" % p)
+            sys.exit("windows_figures: no program at %s (cmake --preset windows-figures && "
+                     "cmake --build --preset windows-figures)" % p)
     env = dict(os.environ, WINEPREFIX=os.path.join(windows, "wine"), WINEDEBUG="-all")
     t_start = time.monotonic()
     results = {}

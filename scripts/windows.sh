@@ -28,6 +28,11 @@ if [[ "$dlls" != "gdi32.dll kernel32.dll msvcrt.dll user32.dll " ]]; then
   echo "windows: cub.exe imports $dlls" >&2
   exit 1
 fi
+# The benchmarks' floor is built by the windows-figures preset only, never beside the product.
+if ninja -C build/windows -t targets all | grep -q '^terra\.exe:'; then
+  echo "windows: the product's build has the benchmarks' floor terra.exe" >&2
+  exit 1
+fi
 (cd build/windows && cpack -G ZIP >/dev/null)
 python3 - build/windows <<'PY'
 import glob, sys, zipfile
