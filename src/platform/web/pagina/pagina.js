@@ -184,7 +184,9 @@
 
   document.addEventListener('keydown', function (ev) {
     var e = execucio;
-    if (document.activeElement === entrada || e === null || e.estat !== null) return;
+    // The input line's keys are its own, even when the line they send moves the focus on.
+    if (ev.target === entrada || document.activeElement === entrada) return;
+    if (e === null || e.estat !== null) return;
     if (ev.ctrlKey || ev.altKey || ev.metaKey || ev.isComposing) return;
     var codi = codiDe(ev);
     if (codi < 0) return;
