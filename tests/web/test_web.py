@@ -34,52 +34,33 @@ CHROMEDRIVER = "/usr/bin/chromedriver"
 
 opts = argparse.Namespace(site=None, shots=None)
 
-#Counts the frame and timer callbacks the page gets, installed before any script of the page.
+# Counts the frame and timer callbacks the page gets, installed before any script of the page.
 COMPTADOR = """
 window.__crides = 0;
-(function() {
+(function () {
   var raf = window.requestAnimationFrame, st = window.setTimeout, si = window.setInterval;
-  window.requestAnimationFrame = function(f) {
-    return raf.call(
-        window, function(t) {
-          ++window.__crides;
-          f(t);
-        });
+  window.requestAnimationFrame = function (f) {
+    return raf.call(window, function (t) { ++window.__crides; f(t); });
   };
-  window.setTimeout = function(f, ms) {
+  window.setTimeout = function (f, ms) {
     var rest = Array.prototype.slice.call(arguments, 2);
-    return st.call(
-        window,
-        function() {
-          ++window.__crides;
-          f.apply(null, rest);
-        },
-        ms);
+    return st.call(window, function () { ++window.__crides; f.apply(null, rest); }, ms);
   };
-  window.setInterval = function(f, ms) {
-    return si.call(
-        window,
-        function() {
-          ++window.__crides;
-          f();
-        },
-        ms);
+  window.setInterval = function (f, ms) {
+    return si.call(window, function () { ++window.__crides; f(); }, ms);
   };
 })();
-""
-    "
+"""
 
-#The canvas's pixels as base64 RGB.
-    PIXELS =
-        ""
-        "
-    var c = document.getElementById('window');
+# The canvas's pixels as base64 RGB.
+PIXELS = """
+var c = document.getElementById('window');
 var d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
 var s = '';
 for (var i = 0; i < d.length; i += 4) {
   s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
 }
-return [ c.width, c.height, btoa(s) ];
+return [c.width, c.height, btoa(s)];
 """
 
 
@@ -123,7 +104,7 @@ class Pagina(unittest.TestCase):
         cls.servidor = Servidor(opts.site)
         cls.d = navegador(cls.perfil)
         cls.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": COMPTADOR})
-#The start : the trace of the first picture and its DrawLine calls.
+        # The start: the trace of the first picture and its DrawLine calls.
         status, cls.inici, cls.crides_inici = fake_session([])
         assert status == 3, status
 
@@ -133,7 +114,7 @@ class Pagina(unittest.TestCase):
         cls.servidor.aturar()
         shutil.rmtree(cls.perfil, ignore_errors=True)
 
-#-- helpers
+    # -- helpers
 
     def obrir(self, url=None):
         self.d.get(url or self.servidor.url)
@@ -177,7 +158,7 @@ class Pagina(unittest.TestCase):
         w, h, b = self.js(PIXELS)
         return Picture(w, h, base64.b64decode(b))
 
-    def assert_imatge(self, crides, nom=None):
+    def assert_imatge(self, crides):
         esperada = picture_of_calls(crides)
         vista = self.imatge()
         self.assertEqual(vista, esperada, vista.differences(esperada))
@@ -196,7 +177,7 @@ class Pagina(unittest.TestCase):
         if error:
             self.assertIn(error, self.consola())
 
-#-- the cases
+    # -- the cases
 
     def test_start_picture_served_and_from_file(self):
         for url in (self.servidor.url,
@@ -204,7 +185,7 @@ class Pagina(unittest.TestCase):
             with self.subTest(url=url.split(":")[0]):
                 self.obrir(url)
                 self.assert_imatge(self.crides_inici)
-#Shown at a whole number of device pixels per pixel.
+                # Shown at a whole number of device pixels per pixel.
                 ample, dpr = self.js("return [document.getElementById('window')"
                                      ".getBoundingClientRect().width, devicePixelRatio]")
                 escala = ample * dpr / 801
@@ -227,7 +208,7 @@ class Pagina(unittest.TestCase):
         self.tecles("S")
         self.assert_acaba(0, "")
         self.assertEqual(self.sortida(), esperada)
-#Started again : a new run from the start picture.
+        # Started again: a new run from the start picture.
         self.d.find_element("id", "tornar").click()
         self.esperar(lambda: self.sortida() == self.inici, "the start again")
         self.assertIsNone(self.js("return window.cub.status"))
@@ -237,13 +218,13 @@ class Pagina(unittest.TestCase):
         self.tecles("g")
         self.esperar(lambda: self.focus() == "input", "the input line's focus")
         entrada = self.d.find_element("id", "input")
-#Type - ahead : the later answers are typed before they are asked, several on a line.
+        # Type-ahead: the later answers are typed before they are asked, several on a line.
         entrada.send_keys("0.5 0.5" + Keys.ENTER)
         entrada.send_keys("0" + Keys.ENTER + "0 0 1" + Keys.ENTER + "0.2" + Keys.ENTER)
         respostes = b"0.5 0.5\n0\n0 0 1\n0.2\n"
         self.esperar(lambda: self.sortida().count(STEP) >= 2, "two steps of the rotation")
         self.assertEqual(self.focus(), "window")
-#The answers are echoed in the console, as a terminal echoes them.
+        # The answers are echoed in the console, as a terminal echoes them.
         self.assertIn("\n0 0 1\n", self.consola())
         self.tecles("a")
         passos = self.quieta().count(STEP)
@@ -283,7 +264,7 @@ class Pagina(unittest.TestCase):
         abans = self.js("return window.__crides")
         time.sleep(3)
         self.assertEqual(self.js("return window.__crides"), abans, "callbacks while waiting")
-#A key is drawn with none either.
+        # A key is drawn with none either.
         status, esperada, crides = fake_session([LEFT])
         self.tecles(Keys.ARROW_LEFT)
         self.esperar(lambda: self.sortida() == esperada, "the left arrow's trace")
