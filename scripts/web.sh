@@ -72,6 +72,11 @@ rm -rf build/web/shots
 "$python" -B tests/web/test_web.py --site build/web/site \
   --raster-dump build/release/tests/e2e/cub_raster_dump \
   --fake-session build/release/tests/e2e/cub_sessio_falsa --shots build/web/shots
+# The comparison the test made, for the log: the page's trace of g and ten o, the Linux one's.
+s=build/web/shots
+cmp "$s/page_g_ten_o.trace" "$s/linux_g_ten_o.trace"
+echo "web: the page's trace of g and ten o is the Linux build's, byte for byte:" \
+  "$(stat -c %s "$s/page_g_ten_o.trace") and $(stat -c %s "$s/linux_g_ten_o.trace") bytes"
 
 # The zip, unpacked as a user would, opened from its file: the start picture.
 zip=$(empaquetar)

@@ -63,6 +63,19 @@ for (var i = 0; i < d.length; i += 4) {
 return [c.width, c.height, btoa(s)];
 """
 
+# The bytes behind the download link, one character a byte.
+BAIXADA = """
+var fet = arguments[arguments.length - 1];
+fetch(document.getElementById('traca').href).then(function (r) { return r.arrayBuffer(); })
+  .then(function (b) {
+    var u = new Uint8Array(b), s = '';
+    for (var i = 0; i < u.length; i += 8192) {
+      s += String.fromCharCode.apply(null, u.subarray(i, i + 8192));
+    }
+    fet(s);
+  });
+"""
+
 
 class Servidor:
     """The site folder on 127.0.0.1, a plain static file server with no special headers."""
@@ -168,6 +181,12 @@ class Pagina(unittest.TestCase):
             os.makedirs(opts.shots, exist_ok=True)
             self.d.save_screenshot(os.path.join(opts.shots, nom))
 
+    def desar(self, nom, dades):
+        if opts.shots:
+            os.makedirs(opts.shots, exist_ok=True)
+            with open(os.path.join(opts.shots, nom), "wb") as f:
+                f.write(dades)
+
     def assert_acaba(self, estat, error):
         self.esperar(lambda: self.js("return window.cub.status") is not None, "the end")
         self.assertEqual(self.js("return window.cub.status"), estat)
@@ -237,6 +256,16 @@ class Pagina(unittest.TestCase):
         self.assertEqual(self.quieta(0.5), esperada)
         self.assert_imatge(crides)
         self.captura("web_g_ten_o.png")
+        self.desar("page_g_ten_o.trace", self.sortida())
+        self.desar("linux_g_ten_o.trace", esperada)
+        # The console shows the last lines only; the link gives every byte.
+        self.assertGreater(esperada.count(b"\n"), 1000)
+        ultimes = b"\n".join(esperada.split(b"\n")[-1001:])
+        self.assertEqual(self.consola().encode("latin-1"), ultimes)
+        self.d.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "deny"})
+        self.d.find_element("id", "traca").click()
+        baixada = self.d.execute_async_script(BAIXADA)
+        self.assertEqual(baixada.encode("latin-1"), esperada)
 
     def test_a_bad_number_ends_with_status_1(self):
         status, esperada, _ = fake_session([G], stdin_data=b"0 0 x\n")
