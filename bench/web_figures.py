@@ -10,9 +10,9 @@ the figures are medians. Nothing here is asserted: the figures are printed.
 
 The page: from the navigation's start (its time origin) to the browser's first frame after the
 canvas got its first picture, the HTTP cache off, served on 127.0.0.1; the CPU of a key is the
-renderer's main-thread task time (Chromium's own TaskDuration metric: the key's event, the
-program, the canvas, the console, their layout and paint), and beside it the CPU of all of
-Chromium's processes (which adds the browser's input routing and the compositor). The desktop
+page's renderer process's (from /proc: the key's event, the program, the canvas, the console,
+their style, layout and paint), and beside it that of all of Chromium's processes (which adds
+the browser's input routing, the GPU process's compositing and the keys sent over DevTools). The desktop
 program: bench/measure.py's session, from the fork to the first complete frame seen in the
 window, and the program's own CPU a key. The keys are right and left arrows in turn, a press
 every 15 to 35 ms once the previous one's picture is there.
@@ -50,7 +50,7 @@ PRIMER_QUADRE = """
     var r = put.apply(this, arguments);
     if (window.__posat === undefined) {
       window.__posat = performance.now();
-      requestAnimationFrame(function (t) { window.__quadre = t; });
+      requestAnimationFrame(function () { window.__quadre = performance.now(); });
     }
     return r;
   };
@@ -96,21 +96,20 @@ def arbre(pid):
     return tots
 
 
-def cpu_arbre(pid):
+def cpu_arbre(pid, tipus=None):
+    """The CPU seconds of pid and its descendants; with tipus, of those Chromium started as
+    that --type only (renderer: the page's process)."""
     total = 0.0
     for p in arbre(pid):
         try:
+            if tipus is not None:
+                with open("/proc/%d/cmdline" % p, "rb") as f:
+                    if b"--type=" + tipus.encode() not in f.read().split(b"\0"):
+                        continue
             total += measure.cpu_seconds(p)
         except OSError:
             pass
     return total
-
-
-def metrica(d, nom):
-    for m in d.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]:
-        if m["name"] == nom:
-            return m["value"]
-    raise KeyError(nom)
 
 
 def tecla(d, nom):
@@ -134,7 +133,7 @@ def sessio_pagina(d, url, presses, rng, chromium_pid):
     # Only the bytes since the last key are asked for: the question costs the page little.
     nous = lambda n: d.execute_script("return window.cub.output(arguments[0]).length", n)  # noqa: E731
     n = nous(0)
-    tasques0, cpu0 = metrica(d, "TaskDuration"), cpu_arbre(chromium_pid)
+    renderer0, cpu0 = cpu_arbre(chromium_pid, "renderer"), cpu_arbre(chromium_pid)
     for i in range(presses):
         tecla(d, "ArrowRight" if i % 2 == 0 else "ArrowLeft")
         fi = time.monotonic() + 5
@@ -146,7 +145,7 @@ def sessio_pagina(d, url, presses, rng, chromium_pid):
                 raise TimeoutError("press %d: no trace" % i)
         n += m
         time.sleep(rng.uniform(0.015, 0.035))
-    r["task_key"] = (metrica(d, "TaskDuration") - tasques0) / presses
+    r["task_key"] = (cpu_arbre(chromium_pid, "renderer") - renderer0) / presses
     r["cpu_key"] = (cpu_arbre(chromium_pid) - cpu0) / presses
     return r
 
@@ -180,7 +179,6 @@ def main():
         d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PRIMER_QUADRE})
         d.execute_cdp_cmd("Network.enable", {})
         d.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
-        d.execute_cdp_cmd("Performance.enable", {})
         chromium = d.service.process.pid  # chromedriver; Chromium's processes are below it
         web, desk = [], []
         for rnd in range(a.rounds):
@@ -189,7 +187,7 @@ def main():
                     r = sessio_pagina(d, url, a.presses, rng, chromium)
                     web.append(r)
                     print("page    load to first frame %6.1f ms (picture put at %6.1f ms); "
-                          "a key: renderer tasks %.2f ms, all of Chromium %.2f ms"
+                          "a key: CPU of the page's renderer %.2f ms, all of Chromium %.2f ms"
                           % (1000 * r["launch"], 1000 * r["posat"], 1000 * r["task_key"],
                              1000 * r["cpu_key"]), flush=True)
                 else:
@@ -220,7 +218,7 @@ def main():
     print("| load to first complete picture | %.0f ms | %.0f ms | %.2f |"
           % (1000 * lw, 1000 * ld, lw / ld))
     tw, cw, cd = med(web, "task_key"), med(web, "cpu_key"), med(desk, "cpu_key")
-    print("| CPU a key: the page's renderer tasks | %.2f ms | %.2f ms | %.2f |"
+    print("| CPU a key: the page's renderer process | %.2f ms | %.2f ms | %.2f |"
           % (1000 * tw, 1000 * cd, tw / cd))
     print("| CPU a key: all of Chromium | %.2f ms | | %.2f |" % (1000 * cw, cw / cd))
     print("| size sent (gzip -9) | %d KB (%d KB unpacked) | %d KB (stripped program, %d KB; "

@@ -50,9 +50,12 @@
       finalEntrada: false,
       despertarEntrada: null,
       llegia: false,                    // the last wait was a read of the console
-      linies: [],                       // the console's last whole lines: [[classe, text], ...]
+      noves: [],                        // whole lines not shown yet: [[classe, text], ...]
       actual: [],                       // the line begun
-      canviada: false
+      canviada: false,
+      blocs: [],                        // what the console shows: {node, linies}, oldest first
+      mostrades: 0,                     // the lines in blocs
+      nodeActual: null                  // the line begun, last in the console
     };
   }
 
@@ -62,7 +65,7 @@
     var trossos = text.split('\n');
     for (var k = 0; k < trossos.length; ++k) {
       if (k > 0) {
-        e.linies.push(e.actual);
+        e.noves.push(e.actual);
         e.actual = [];
       }
       if (trossos[k] !== '') {
@@ -71,7 +74,7 @@
         else e.actual.push([classe, trossos[k]]);
       }
     }
-    if (e.linies.length > 2 * LINIES) e.linies = e.linies.slice(-LINIES);
+    if (e.noves.length > LINIES) e.noves.splice(0, e.noves.length - LINIES);
     e.canviada = true;
   }
 
@@ -89,13 +92,9 @@
     afegirText(e, classe, String.fromCharCode(b));
   }
 
-  // Shows the last lines; called where the program stops to wait, so a command's trace is
-  // drawn once, whole.
-  function refrescar(e) {
-    if (!e.canviada) return;
-    e.canviada = false;
-    var linies = e.linies.slice(-LINIES);
-    linies.push(e.actual);
+  // The lines as nodes: the standard output's as text, the rest in spans of their class; each
+  // line ends with its line end (an unfinished one, with final false, has none).
+  function nodes(linies, final) {
     var f = document.createDocumentFragment();
     var text = '';
     for (var k = 0; k < linies.length; ++k) {
@@ -112,10 +111,53 @@
           f.appendChild(s);
         }
       }
-      if (k < linies.length - 1) text += '\n';
+      if (final) text += '\n';
     }
     if (text !== '') f.appendChild(document.createTextNode(text));
-    consola.replaceChildren(f);
+    return f;
+  }
+
+  function bloc(linies) {
+    var node = document.createElement('span');
+    node.className = 'bloc';
+    node.appendChild(nodes(linies, true));
+    return { node: node, linies: linies };
+  }
+
+  // Shows what was written since; called where the program stops to wait, so a command's trace
+  // is drawn once, whole. The new lines are one block of their own, so the page lays out only
+  // them; the oldest lines beyond the bound go.
+  function refrescar(e) {
+    if (!e.canviada) return;
+    e.canviada = false;
+    if (!e.nodeActual) {
+      e.nodeActual = document.createElement('span');
+      consola.appendChild(e.nodeActual);
+    }
+    if (e.noves.length > 0) {
+      var b = bloc(e.noves);
+      e.noves = [];
+      consola.insertBefore(b.node, e.nodeActual);
+      e.blocs.push(b);
+      e.mostrades += b.linies.length;
+      var sobren = e.mostrades - LINIES;
+      while (sobren > 0) {
+        var primer = e.blocs[0];
+        if (primer.linies.length <= sobren) {
+          primer.node.remove();
+          e.blocs.shift();
+          sobren -= primer.linies.length;
+          e.mostrades -= primer.linies.length;
+        } else {
+          var nou = bloc(primer.linies.slice(sobren));
+          consola.replaceChild(nou.node, primer.node);
+          e.blocs[0] = nou;
+          e.mostrades -= sobren;
+          sobren = 0;
+        }
+      }
+    }
+    e.nodeActual.replaceChildren(nodes([e.actual], false));
     consola.scrollTop = consola.scrollHeight;
   }
 
