@@ -104,7 +104,8 @@ def cpu_arbre(pid, tipus=None):
         try:
             if tipus is not None:
                 with open("/proc/%d/cmdline" % p, "rb") as f:
-                    if b"--type=" + tipus.encode() not in f.read().split(b"\0"):
+                    # Chromium rewrites its processes' command lines into one string.
+                    if b"--type=" + tipus.encode() + b" " not in f.read().replace(b"\0", b" "):
                         continue
             total += measure.cpu_seconds(p)
         except OSError:

@@ -34,6 +34,7 @@
   var estatText = document.getElementById('estat');
   var traca = document.getElementById('traca');
   var terminal = document.getElementById('terminal');
+  var capcalera = document.querySelector('header');
 
   var execucio = null; // the run under way: its output, its presses, its input
 
@@ -50,6 +51,7 @@
       finalEntrada: false,
       despertarEntrada: null,
       llegia: false,                    // the last wait was a read of the console
+      trossos: [],                      // written since the last wait: [[classe, text], ...]
       noves: [],                        // whole lines not shown yet: [[classe, text], ...]
       actual: [],                       // the line begun
       canviada: false,
@@ -89,7 +91,15 @@
     } else {
       e.errors += String.fromCharCode(b);
     }
-    afegirText(e, classe, String.fromCharCode(b));
+    escriure(e, classe, String.fromCharCode(b));
+  }
+
+  // Shown at the next wait: a run of one class grows as one text.
+  function escriure(e, classe, text) {
+    var darrer = e.trossos[e.trossos.length - 1];
+    if (darrer && darrer[0] === classe) darrer[1] += text;
+    else e.trossos.push([classe, text]);
+    e.canviada = true;
   }
 
   // The lines as nodes: the standard output's as text, the rest in spans of their class; each
@@ -130,6 +140,8 @@
   function refrescar(e) {
     if (!e.canviada) return;
     e.canviada = false;
+    for (var t = 0; t < e.trossos.length; ++t) afegirText(e, e.trossos[t][0], e.trossos[t][1]);
+    e.trossos = [];
     if (!e.nodeActual) {
       e.nodeActual = document.createElement('span');
       consola.appendChild(e.nodeActual);
@@ -251,7 +263,7 @@
     var bytes = new TextEncoder().encode(text);
     for (var k = 0; k < bytes.length; ++k) e.bytesEntrada.push(bytes[k]);
     if (ambFi) e.finalEntrada = true;
-    afegirText(e, 'eco', text); // echoed as a terminal echoes it
+    escriure(e, 'eco', text); // echoed as a terminal echoes it
     refrescar(e);
     if (e.despertarEntrada) {
       var r = e.despertarEntrada;
@@ -288,7 +300,9 @@
     var k = Math.max(1, Math.floor(Math.min(ample * dpr / AMPLE, alt * dpr / ALT)));
     finestra.style.width = (AMPLE * k / dpr) + 'px';
     finestra.style.height = (ALT * k / dpr) + 'px';
-    terminal.style.width = Math.max(AMPLE * k / dpr, 360) + 'px';
+    var ample_pagina = Math.max(AMPLE * k / dpr, 360) + 'px';
+    terminal.style.width = ample_pagina;
+    capcalera.style.maxWidth = ample_pagina;
   }
   window.addEventListener('resize', ajustar);
 
@@ -323,9 +337,9 @@
       stdout: function (b) { if (b !== null && b !== undefined) afegirByte(e, '', b & 255); },
       stderr: function (b) { if (b !== null && b !== undefined) afegirByte(e, 'err', b & 255); },
       print: function () {},
-      printErr: function (t) { afegirText(e, 'err', t + '\n'); },
+      printErr: function (t) { escriure(e, 'err', t + '\n'); },
       onAbort: function (motiu) {
-        afegirText(e, 'err', 'cub stopped: ' + motiu + '\n');
+        escriure(e, 'err', 'cub stopped: ' + motiu + '\n');
         acabar(e, null, 'cub stopped without a status.');
       }
     });
