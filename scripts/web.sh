@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The web build, from a clean clone: cub built with Debian's Emscripten into a page
-# (build/web/site), the check that no multiply-add is fused and no fast math is on, the page in
-# headless Chromium (served on 127.0.0.1 by the test, and opened from file://) beside the Linux
-# build's recording fake and rasteriser, and the zip of the page.
+# (build/web/site), the check that no multiply-add is fused and no fast math is on, the web
+# build's number reading and sine and cosine beside the Linux build's, the page in headless
+# Chromium (served on 127.0.0.1 by the test, and opened from file://) beside the Linux build's
+# recording fake and rasteriser, and the zip of the page.
 #   scripts/web.sh           all of it
 #   scripts/web.sh package   the zip alone; its path is the last line of the output
 set -euo pipefail
@@ -65,9 +66,12 @@ scripts/deps.sh test web
 
 # The Linux build: its recording fake gives the expected traces, its rasteriser the pictures.
 cmake --preset release -DCUB_TESTS=ON >/dev/null
-cmake --build --preset release --target cub_sessio_falsa cub_raster_dump
+cmake --build --preset release --target cub_sessio_falsa cub_raster_dump cub_numeros
 
 construir
+# The reader's conversion and the sine and cosine give the Linux build's bits.
+"$python" -B tests/web/test_numeros.py --linux build/release/tests/web/cub_numeros \
+  --web-js build/web/numeros/cub_numeros.js
 rm -rf build/web/shots
 "$python" -B tests/web/test_web.py --site build/web/site \
   --raster-dump build/release/tests/e2e/cub_raster_dump \
