@@ -72,6 +72,12 @@ arm64=(
   googletest        # its sources, built by the cross build
   lintian           # the arm64 package's check
 )
+web=(             # the page's build, tests and zip (scripts/web.sh, ./package web) beyond build
+  emscripten
+  chromium          # the page's tests and benchmark, headless
+  chromium-driver
+  python3-selenium
+)
 figures=(         # bench/figures.sh beyond test and windows
   weston
   libegl-mesa0      # SDL's window surface on Wayland is a texture of a GL ES renderer
@@ -98,6 +104,7 @@ for grup in "${@:-build}"; do
     windows) paquets+=("${windows[@]}") ;;
     arm64) paquets+=("${arm64[@]}") ;;
     figures) paquets+=("${figures[@]}") ;;
+    web) paquets+=("${web[@]}") ;;
     ci) paquets+=("${ci[@]}") ;;
     *) echo "deps.sh: unknown group '$grup' (build, test, package, windows, arm64, figures, ci)" >&2; exit 2 ;;
   esac

@@ -122,6 +122,14 @@ for e in json.load(open(sys.argv[1])):
       [[ $d == */c++* || $d == */mingw32/include ]] && extra+=" --extra-arg=-isystem$(realpath "$d")"
     done < <("$cxx" -E -x c++ - -v </dev/null 2>&1 | sed -n '/^#include <...>/,/^End/s/^ //p')
   fi
+  # Emscripten's compiler (the web build) is a wrapper: its target and its sysroot's folders.
+  if [[ $(basename "${cxx:-none}") == em++ ]]; then
+    extra="--extra-arg-before=--target=wasm32-unknown-emscripten --extra-arg=-nostdinc++"
+    while read -r d; do
+      [[ $d == */sysroot/include* ]] && extra+=" --extra-arg=-isystem$(realpath "$d")"
+    done < <(NODE_PATH=/usr/share/nodejs "$cxx" -E -x c++ - -v </dev/null 2>&1 |
+      sed -n '/^#include <...>/,/^End/s/^ //p')
+  fi
   extra_de[$b]=$extra
 done
 

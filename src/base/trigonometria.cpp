@@ -19,6 +19,14 @@
 
 namespace {
 
+// The compilers' own bit cast, which std::bit_cast is made of: the web build's C++ library (LLVM
+// libc++ of Emscripten's Debian release) has no std::bit_cast.
+template <class A, class De>
+A bits_com(De d) {
+  static_assert(sizeof(A) == sizeof(De));
+  return __builtin_bit_cast(A, d);
+}
+
 // hi + lo, with |lo| at most about an ulp of hi.
 struct dd {
   double hi;
@@ -67,7 +75,7 @@ dd suma(dd a, dd b) {
 
 // 2^e as a double, for -1022 <= e <= 1023.
 double potencia_de_dos(int e) {
-  return std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52);
+  return bits_com<double>(static_cast<std::uint64_t>(e + 1023) << 52);
 }
 
 // The bits of 2/pi after the point, behind 31 zero bits so that the window of step 2 starts
@@ -236,9 +244,9 @@ float arrodonir(dd v) {
   const double h = negatiu ? -v.hi : v.hi;
   const double l = negatiu ? -v.lo : v.lo;
   float f = static_cast<float>(h);
-  const std::uint32_t b = std::bit_cast<std::uint32_t>(f);
-  const float amunt = std::bit_cast<float>(b + 1);
-  const float avall = std::bit_cast<float>(b - 1);
+  const std::uint32_t b = bits_com<std::uint32_t>(f);
+  const float amunt = bits_com<float>(b + 1);
+  const float avall = bits_com<float>(b - 1);
   // h lies between the two midpoints, so h - midpoint is exact.
   const double mig_amunt = (static_cast<double>(f) + static_cast<double>(amunt)) * 0.5;
   const double mig_avall = (static_cast<double>(f) + static_cast<double>(avall)) * 0.5;
@@ -252,7 +260,7 @@ float arrodonir(dd v) {
 
 // sin x (cosinus false) or cos x (cosinus true).
 float calcular(float x, bool cosinus) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
+  const std::uint32_t bits = bits_com<std::uint32_t>(x);
   const std::uint32_t abs_bits = bits & 0x7FFFFFFFU;
   if (abs_bits >= 0x7F800000U) return std::numeric_limits<float>::quiet_NaN();
 
@@ -263,7 +271,7 @@ float calcular(float x, bool cosinus) {
 
   reduit red;
   if (abs_bits < 0x3F490FDBU) {  // |x| < pi/4
-    red = {0, {std::bit_cast<float>(abs_bits), 0.0}};
+    red = {0, {bits_com<float>(abs_bits), 0.0}};
   } else {
     red = reduir(abs_bits);
   }

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -189,6 +191,29 @@ bool massa_petit(const lexema& l) {
   return l.potencia + l.exponent < 0;
 }
 
+// LLVM's C++ library (the web build's) has no floating-point from_chars. There the C library's
+// strtof reads the same text, correctly rounded as from_chars is, under the C locale, which the
+// program never changes; the scan has already admitted only a decimal number it takes whole.
+#ifdef _LIBCPP_VERSION
+struct resultat_conversio {
+  const char* ptr;
+  std::errc ec;
+};
+
+resultat_conversio convertir(const char* inici, const char* fi, float& valor) {
+  char* final = nullptr;
+  const float v = std::strtof(inici, &final);
+  // A result that rounds to zero comes back as a zero of its sign, as the caller makes it.
+  if (std::isinf(v)) return {final, std::errc::result_out_of_range};
+  valor = v;
+  return {final, fi == final ? std::errc() : std::errc::invalid_argument};
+}
+#else
+std::from_chars_result convertir(const char* inici, const char* fi, float& valor) {
+  return std::from_chars(inici, fi, valor);
+}
+#endif
+
 }  // namespace
 
 float llegir_real() {
@@ -200,7 +225,7 @@ float llegir_real() {
   if (seguent != EOF) std::ungetc(seguent, origen());
 
   float valor = 0.0F;
-  const auto [fi, error] = std::from_chars(l.text, l.text + l.mida, valor);
+  const auto [fi, error] = convertir(l.text, l.text + l.mida, valor);
   if (error == std::errc::result_out_of_range && massa_petit(l)) {
     return l.text[0] == '-' ? -0.0F : 0.0F;
   }
