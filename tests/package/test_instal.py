@@ -44,6 +44,8 @@ class Instal(unittest.TestCase):
         keys = paquet_comu.desktop_entry(self.read(paquet_comu.DESKTOP))
         # The console carries the command names, the rotation's questions and the trace.
         self.assertEqual(keys.get("Terminal"), "true")
+        # That terminal closes with the program: a failure's message must wait for Enter.
+        self.assertEqual(keys.get("Exec", "").split()[1:], ["--hold"])
         self.assertEqual(keys.get("Type"), "Application")
         for key in ("Name", "Comment"):
             with self.subTest(key):
