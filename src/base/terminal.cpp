@@ -8,10 +8,6 @@
 
 namespace {
 
-HANDLE manejador(std::FILE* f) {
-  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
-}
-
 // A console's handle answers GetConsoleMode; a file, a pipe or NUL does not.
 bool es_consola(HANDLE h) {
   DWORD mode = 0;
@@ -21,7 +17,9 @@ bool es_consola(HANDLE h) {
 }  // namespace
 
 bool es_terminal(std::FILE* f) {
-  return es_consola(manejador(f));
+  if (_isatty(_fileno(f)) == 0) return false;
+  // NUL is a character device too, but no console: only standard input's handle can tell.
+  return f != stdin || es_consola(GetStdHandle(STD_INPUT_HANDLE));
 }
 
 bool sortida_es_terminal() {
@@ -40,8 +38,7 @@ void terminal_escriure_linia(const char* t) {
 }
 
 void descartar_teclejat(std::FILE* f) {
-  const HANDLE h = manejador(f);
-  if (es_consola(h)) FlushConsoleInputBuffer(h);
+  if (f == stdin && es_terminal(f)) FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
 }
 
 void esperar_enter_al_terminal() {}
