@@ -30,13 +30,16 @@ std::FILE* origen() {
 }
 
 // At a terminal each character is taken from the system as it is read, so that what was typed
-// and not read yet is all in the terminal's queue, where descartar_teclejat drops it. Set once,
-// before the first read of standard input.
+// and not read yet is all in the terminal's queue, where descartar_teclejat drops it. Set before
+// the first read of an origin (standard input's first read of all).
 void preparar_origen() {
-  static bool preparat = false;
-  if (preparat || origen() != stdin) return;
-  preparat = true;
-  if (es_terminal(stdin)) std::setvbuf(stdin, nullptr, _IONBF, 0);
+  if (!es_terminal(origen())) return;
+  if (origen() == stdin) {
+    static bool preparat = false;
+    if (preparat) return;
+    preparat = true;
+  }
+  std::setvbuf(origen(), nullptr, _IONBF, 0);
 }
 
 // True after waiting until a non-blocking input has something to read (left so by an earlier

@@ -97,6 +97,35 @@ TEST(Lector, AByteOrderMarkIsSkippedAtTheVeryStartOnly) {
   }
 }
 
+#ifndef _WIN32
+TEST(Lector, AtATerminalWhatWasTypedBeforeIsDroppedAndWhatFollowsIsRead) {
+  // A pseudo-terminal: what is written to its master side is typed at the terminal.
+  const int mestre = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(mestre, 0);
+  ASSERT_EQ(grantpt(mestre), 0);
+  ASSERT_EQ(unlockpt(mestre), 0);
+  const int esclau = open(ptsname(mestre), O_RDWR | O_NOCTTY);
+  ASSERT_GE(esclau, 0);
+  std::FILE* f = fdopen(esclau, "r");
+  ASSERT_NE(f, nullptr);
+  const auto teclejar = [mestre](const char* t) {
+    ASSERT_EQ(write(mestre, t, std::strlen(t)), static_cast<ssize_t>(std::strlen(t)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // through the line discipline
+  };
+  lector_origen(f);
+  // An angle typed with a comma: 0 is read, ",5" is the rest of its line; "7" is typed ahead.
+  teclejar("0,5\n");
+  EXPECT_EQ(llegir_real(), 0.0F);
+  teclejar("7\n");
+  descartar_entrada_teclejada();
+  teclejar("2\n");
+  EXPECT_EQ(llegir_real(), 2.0F);
+  lector_origen(nullptr);
+  std::fclose(f);
+  close(mestre);
+}
+#endif
+
 TEST(Lector, InputFromAFileIsNotDroppedAtAPrompt) {
   // Only a terminal's typing is dropped: a file keeps the rest of its line for the next read.
   entrada_consola e("1 2\n");
