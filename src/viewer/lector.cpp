@@ -83,6 +83,9 @@ int seguent() {
   if (!g_inici) return llegir_caracter();
   g_inici = false;
   preparar_origen();
+  // An origin handed back part read (a test's) is not at its start; a pipe or a terminal tells
+  // no position, and is read from its start.
+  if (std::ftell(origen()) > 0) return llegir_caracter();
   const int c0 = llegir_caracter();
   if (c0 != 0xEF) return c0;
   const int c1 = llegir_caracter();
