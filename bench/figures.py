@@ -7,7 +7,7 @@ percentile where a tail matters, and ratios to the floor; then one table with th
     python3 bench/figures.py --tables        print the three platforms' tables from the saved
                                              runs of this, bench/wayland_figures.py and
                                              bench/windows_figures.py
-    python3 bench/figures.py --readme        write them into the README's figures section
+    python3 bench/figures.py --readme        write them into docs/figures.md
 
 BUILD_DIR holds cub, cub_gira (the same viewer with a KeyHit that spins instead of waiting),
 terra and bench/bench_redraw, bench/bench_clipper. Each program runs under an Xvfb of its own,
@@ -86,17 +86,17 @@ def print_tables():
 
 
 def write_readme():
-    """The README's figures section: one table a platform, from each one's last saved run."""
+    """docs/figures.md's tables: one a platform, from each one's last saved run."""
     parts = [markdown_table(figures, saved) for figures, saved in saved_runs()]
     with open(README) as f:
         text = f.read()
     i, j = text.find(BEGIN), text.find(END)
     if i < 0 or j < i:
-        sys.exit("figures: README.md has no %r ... %r section" % (BEGIN.strip(), END.strip()))
+        sys.exit("figures: docs/figures.md has no %r ... %r section" % (BEGIN.strip(), END.strip()))
     text = text[:i + len(BEGIN)] + "\n".join(parts) + text[j:]
     with open(README, "w") as f:
         f.write(text)
-    print("figures: README.md's tables written from the last runs")
+    print("figures: docs/figures.md's tables written from the last runs")
 
 
 # ---------------------------------------------------------------------------------------------

@@ -23,7 +23,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-README = os.path.join(ROOT, "README.md")
+README = os.path.join(ROOT, "docs", "figures.md")
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
 from arnes.program import HEIGHT, WIDTH  # noqa: E402
@@ -659,7 +659,7 @@ def save(path, results, title, floor, seconds):
              "results": results}
     with open(path, "w") as f:
         json.dump(saved, f, indent=1)
-    print("\nsaved to %s; python3 bench/figures.py --readme writes README.md's tables from it"
+    print("\nsaved to %s; python3 bench/figures.py --readme writes docs/figures.md's tables from it"
           % path)
 
 

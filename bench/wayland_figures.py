@@ -5,7 +5,7 @@ Each session runs under a weston of its own, nested in an Xvfb (its X11 backend,
 kiosk shell, one output of the viewer's size), the programs' sessions interleaved, measured as
 bench/measure.py measures on X11: the picture is weston's output window, so a figure includes
 weston's composing and its repaint clock. Nothing here is asserted: the figures are printed,
-and saved to BUILD_DIR/wayland.json for the README.
+and saved to BUILD_DIR/wayland.json for docs/figures.md.
 
     python3 bench/wayland_figures.py [BUILD_DIR]
 

@@ -4,7 +4,7 @@ the same way and draws the cube with a GDI pen on each arrow), launch to the fir
 frame, idle CPU and wake-ups, key to screen, CPU per key, peak memory, quoted as medians and as
 ratios to the floor. Each session runs under an Xvfb of its own, the two programs' sessions
 interleaved, measured as bench/measure.py measures the viewer. Nothing here is asserted: the
-figures are printed, and saved to WINDOWS_BUILD/figures.json for the README.
+figures are printed, and saved to WINDOWS_BUILD/figures.json for docs/figures.md.
 
     python3 bench/windows_figures.py [WINDOWS_BUILD]
 

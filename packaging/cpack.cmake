@@ -31,8 +31,8 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Without dpkg-shlibdeps (dpkg-dev) or file CPack would make a package with no Depends at all
-# and call it a success: checked when cpack runs.
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/cpack_eines.cmake)
+# and call it a success: checked when cpack runs (CPACK_PROJECT_CONFIG_FILE, set with the
+# packages' date in CMakeLists.txt).
 
 # `package_source` must not sweep up build trees, git's store or test leftovers.
 set(CPACK_SOURCE_GENERATOR TGZ)

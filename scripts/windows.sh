@@ -34,10 +34,19 @@ if ninja -C build/windows -t targets all | grep -q '^terra\.exe:'; then
   exit 1
 fi
 (cd build/windows && cpack -G ZIP >/dev/null)
+# A second zip a second later, beside the first: dated by the changelog, it is the same bytes.
+rm -rf build/windows/again
+sleep 1.1
+(cd build/windows && cpack -G ZIP -B "$PWD/again" >/dev/null)
 python3 - build/windows <<'PY'
-import glob, sys, zipfile
+import glob, hashlib, sys, zipfile
 zips = glob.glob(sys.argv[1] + "/cub-*-win64.zip")
 assert len(zips) == 1, zips
+again = glob.glob(sys.argv[1] + "/again/cub-*-win64.zip")
+assert len(again) == 1, again
+digests = [hashlib.sha256(open(z, "rb").read()).hexdigest() for z in zips + again]
+assert digests[0] == digests[1], "two zips of one build differ: %s" % digests
+print("windows: the zip's SHA-256, the same in two builds: %s" % digests[0])
 top = zips[0].rsplit("/", 1)[1][:-len(".zip")]
 names = sorted(zipfile.ZipFile(zips[0]).namelist())
 assert names == [top + "/LICENSE.txt", top + "/README.txt", top + "/cub.exe"], names

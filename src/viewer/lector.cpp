@@ -14,14 +14,34 @@
 
 #include "base/consola.h"
 #include "base/fallada.h"
+#include "base/terminal.h"
 #include "graphics/finestra.h"
 
 namespace {
 
 std::FILE* g_origen = nullptr;
 
+// The start of the input that turned out to be no byte-order mark, held here to be read
+// again (the stream itself promises to take back one character only).
+int g_tornat = EOF;
+bool g_inici = true;            // nothing read from this origin yet
+bool g_tornat_al_flux = false;  // the character after the last number went back to the stream
+
 std::FILE* origen() {
   return g_origen != nullptr ? g_origen : stdin;
+}
+
+// At a terminal each character is taken from the system as it is read, so that what was typed
+// and not read yet is all in the terminal's queue, where descartar_teclejat drops it. Set before
+// the first read of an origin (standard input's first read of all).
+void preparar_origen() {
+  if (!es_terminal(origen())) return;
+  if (origen() == stdin) {
+    static bool preparat = false;
+    if (preparat) return;
+    preparat = true;
+  }
+  std::setvbuf(origen(), nullptr, _IONBF, 0);
 }
 
 // True after waiting until a non-blocking input has something to read (left so by an earlier
@@ -40,17 +60,47 @@ bool esperar_entrada(std::FILE* f) {
 #endif
 }
 
-// The next character of the input, or EOF at its end. A read error is no end of the input: it
-// is a failure of its own, with its reason.
-int seguent() {
+// The next character from the origin itself. A read error is no end of the input: it is a
+// failure of its own, with its reason.
+int llegir_caracter() {
   for (;;) {
     errno = 0;
+    g_tornat_al_flux = false;
     const int c = std::fgetc(origen());
     if (c != EOF || std::ferror(origen()) == 0) return c;
     if (!esperar_entrada(origen())) {
       fallar("cannot read the console input: %s", std::strerror(errno));
     }
   }
+}
+
+// The next character of the input, or EOF at its end. One UTF-8 byte-order mark at the very
+// start (what some editors put first in a text file) is skipped.
+int seguent() {
+  if (g_tornat != EOF) {
+    const int c = g_tornat;
+    g_tornat = EOF;
+    return c;
+  }
+  if (!g_inici) return llegir_caracter();
+  g_inici = false;
+  preparar_origen();
+  // An origin handed back part read (a test's) is not at its start; a pipe or a terminal tells
+  // no position, and is read from its start.
+  if (std::ftell(origen()) > 0) return llegir_caracter();
+  const int c0 = llegir_caracter();
+  if (c0 != 0xEF) return c0;
+  const int c1 = llegir_caracter();
+  if (c1 != 0xBB) {
+    if (c1 != EOF) std::ungetc(c1, origen());
+    return c0;
+  }
+  const int c2 = llegir_caracter();
+  if (c2 == 0xBF) return llegir_caracter();
+  // No mark: the three are read again in their order.
+  if (c2 != EOF) std::ungetc(c2, origen());
+  g_tornat = c1;
+  return c0;
 }
 
 bool es_blanc(int c) {
@@ -222,7 +272,10 @@ float llegir_real() {
   lexema l{};
   const int seguent = escanejar(l);
   // The rest of the line stays for the next read.
-  if (seguent != EOF) std::ungetc(seguent, origen());
+  if (seguent != EOF) {
+    std::ungetc(seguent, origen());
+    g_tornat_al_flux = true;
+  }
 
   float valor = 0.0F;
   const auto [fi, error] = convertir(l.text, l.text + l.mida, valor);
@@ -239,6 +292,25 @@ float llegir_real() {
   return valor;
 }
 
+void descartar_entrada_teclejada() {
+  if (g_inici) preparar_origen();
+  if (!es_terminal(origen())) return;
+  // What the terminal gave and no read took: the character after the last number, given back
+  // to the stream (taking it cannot wait), then what is still in the terminal's queue (the
+  // stream holds nothing more: it is unbuffered at a terminal).
+  if (g_tornat_al_flux) std::fgetc(origen());
+  g_tornat_al_flux = false;
+  g_tornat = EOF;
+  descartar_teclejat(origen());
+}
+
 void lector_origen(std::FILE* f) {
   g_origen = f;
+  g_tornat = EOF;
+  g_inici = true;
+  g_tornat_al_flux = false;
+}
+
+bool entrada_teclejada() {
+  return es_terminal(origen());
 }

@@ -12,6 +12,14 @@
 // failure (fallada) naming what was read; a read error is a failure naming its reason.
 float llegir_real();
 
+// At a terminal, drops what was typed and not read yet, the rest of an earlier answer's line
+// included, so that only what is typed from now on counts. Input from a file or a pipe is left
+// as it stands.
+void descartar_entrada_teclejada();
+
+// True when the input is a terminal: a person types the answers.
+bool entrada_teclejada();
+
 // The longest number the reader takes, in characters.
 inline constexpr int kLlargariaMaxima = 1000;
 

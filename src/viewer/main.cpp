@@ -3,6 +3,7 @@
 
 #include "base/consola.h"
 #include "base/fallada.h"
+#include "base/terminal.h"
 #include "platform/platform.h"
 #include "viewer/principal.h"
 
@@ -58,7 +59,7 @@ bool fluxos_estandard(bool& sortida_tancada) {
 
 namespace {
 
-constexpr const char* kUs = "usage: cub [--help | --version]";
+constexpr const char* kUs = "usage: cub [--hold] [--help | --version]";
 
 // Where the whole manual is: the man page has no reader on Windows, the zip's README.txt does.
 #ifdef _WIN32
@@ -67,7 +68,14 @@ constexpr const char* kManual = "The manual is README.txt, beside cub.exe.";
 constexpr const char* kManual = "The manual: man cub.";
 #endif
 
-// The usage, the keys and the dialogue in brief; the manual has the rest.
+// Windows' own way of asking for help is accepted there too.
+#ifdef _WIN32
+#define CUB_AJUDA_WINDOWS " or /?"
+#else
+#define CUB_AJUDA_WINDOWS ""
+#endif
+
+// The usage, the keys and the dialogue in brief, within 80 columns; the manual has the rest.
 constexpr const char* kAjuda =
     "Walk around a wireframe cube with a hinged lid, in a window; the console shows\n"
     "each command's name and a trace of every segment drawn.\n"
@@ -78,10 +86,12 @@ constexpr const char* kAjuda =
     "  , .  (and Delete)   step left, right       g  rotate the cube\n"
     "  S                   quit\n"
     "\n"
-    "g asks at the console for a point, a direction and an angle in radians, and turns the\n"
-    "cube by that angle every half second until a key is pressed.\n"
+    "g asks at the console for a point, a direction and an angle in radians, and\n"
+    "turns the cube by that angle every half second until a key is pressed.\n"
     "\n"
-    "  --help     print this help and exit\n"
+    "  --hold     after a failure, wait for Enter before the terminal closes\n"
+    "  --help     print this help and exit (also -h" CUB_AJUDA_WINDOWS
+    ")\n"
     "  --version  print the version and the licence and exit\n";
 
 constexpr const char* kVersio =
@@ -105,26 +115,49 @@ int escriure_i_acabar(const char* primera, const char* segona = nullptr,
   return 0;
 }
 
-}  // namespace
+bool es_ajuda(const char* a) {
+#ifdef _WIN32
+  if (std::strcmp(a, "/?") == 0) return true;
+#endif
+  return std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0;
+}
 
-int main(int argc, char** argv) {
+bool es_opcio(const char* a) {
+  return es_ajuda(a) || std::strcmp(a, "--version") == 0;
+}
+
+// Everything but the window: the options, and the checks of the standard streams. -1 when the
+// window is to open, else the program's status.
+int sense_finestra(int argc, char** argv) {
   bool sortida_tancada = false;
   if (!fluxos_estandard(sortida_tancada)) return 1;
   if (sortida_tancada) {
     std::fprintf(stderr, "cub: standard output is closed: the console trace has nowhere to go\n");
     return 1;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    return escriure_i_acabar(kUs, kAjuda, kManual);
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    return escriure_i_acabar(kVersio);
-  }
+  if (argc == 2 && es_ajuda(argv[1])) return escriure_i_acabar(kUs, kAjuda, kManual);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return escriure_i_acabar(kVersio);
   if (argc >= 2) {
-    const bool opcio =
-        std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0;
-    std::fprintf(stderr, "cub: unexpected argument \"%s\"\n%s\n", opcio ? argv[2] : argv[1], kUs);
+    std::fprintf(stderr, "cub: unexpected argument \"%s\"\n%s\n",
+                 es_opcio(argv[1]) ? argv[2] : argv[1], kUs);
     return 2;
   }
-  return plat_executar(executar_cub);
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // --hold comes first (the desktop entry's way): the rest is read as without it.
+  const bool esperar = argc >= 2 && std::strcmp(argv[1], "--hold") == 0;
+  if (esperar) {
+    argv[1] = argv[0];
+    --argc;
+    ++argv;
+  }
+  int estat = sense_finestra(argc, argv);
+  if (estat < 0) estat = plat_executar(executar_cub);
+  // The desktop's terminal closes with the program: a failure's message waits there for Enter.
+  if (esperar && estat != 0) esperar_enter_al_terminal();
+  return estat;
 }

@@ -20,7 +20,7 @@ import arnes
 from arnes import E, G, WithXvfb, X_PROMPT, config, fake_session, trace_prefix_problem
 from arnes.stalling import StallingServer
 
-USAGE = "usage: cub [--help | --version]\n"
+USAGE = "usage: cub [--hold] [--help | --version]\n"
 CANNOT_WRITE = "cub: cannot write the console output: "
 END_OF_INPUT = "cub: end of the console input: a real number was expected\n"
 F_SETPIPE_SZ = 1031  # fcntl's command, which Python's module names only from 3.10
@@ -56,6 +56,8 @@ CASES = [
     ("stdout read-only", [], '1<"$TRACE"', "start", None, 1,
      CANNOT_WRITE + "Bad file descriptor\n", []),
     ("--help", ["--help"], "", "start", None, 0, "", []),
+    ("-h", ["-h"], "", "start", None, 0, "", []),
+    ("--hold --help", ["--hold", "--help"], "", "start", None, 0, "", []),
     ("--version", ["--version"], "", "start", None, 0, "", []),
     ("--help >/dev/full", ["--help"], ">/dev/full", "start", None, 1,
      CANNOT_WRITE + "No space left on device\n", []),
@@ -155,13 +157,14 @@ class Streams(WithXvfb):
                     # It ends by its own failure: the whole trace, its last line whole.
                     self.assertEqual(out, whole)
                     self.assertTrue(out.endswith(X_PROMPT), out[-100:])
-                elif name == "--help":
+                elif name in ("--help", "-h", "--hold --help"):
                     # The usage first, every key, and the manual's place last.
                     text = out.decode()
                     self.assertTrue(text.startswith(USAGE), text)
                     for key in ("arrow", ", .", "Delete", "o ", "e ", "g ", "S "):
                         self.assertIn(key, text)
                     self.assertTrue(text.endswith("\n\nThe manual: man cub.\n"), text)
+                    self.assertLessEqual(max(len(l) for l in text.splitlines()), 80, text)
                 elif name == "--version":
                     self.assertEqual(out.decode().splitlines()[:2],
                                      ["cub %s" % version(), "Copyright (c) 2026 the cub developers"])

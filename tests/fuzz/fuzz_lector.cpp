@@ -3,7 +3,9 @@
 // library's correctly rounded strtof makes of the same characters, stop where strtof stops,
 // and read back to the same bits from its own shortest text. Every failure must carry a
 // printable text of a known kind, and "end of the input" only where nothing but blanks is left.
+// One UTF-8 byte-order mark at the very start is no part of the text.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -115,15 +117,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dades, std::size_t mid
   std::FILE* f = fmemopen(copia.data(), mida, "r");
   if (f == nullptr) std::abort();
   lector_origen(f);
+  const std::size_t inici = mida >= 3 && std::memcmp(dades, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
   // Every read that succeeds takes at least one character, so this many reads end the input.
   for (std::size_t lectura = 0; lectura <= mida; ++lectura) {
     const long desde = std::ftell(f);
     if (desde < 0 || static_cast<std::size_t>(desde) > mida) std::abort();
-    const auto d = static_cast<std::size_t>(desde);
+    const auto d = std::max(static_cast<std::size_t>(desde), inici);
     try {
       const float v = llegir_real();
       const long fins = std::ftell(f);
-      if (fins <= desde || static_cast<std::size_t>(fins) > mida) avortar("no progress", "");
+      if (fins <= static_cast<long>(d) || static_cast<std::size_t>(fins) > mida) {
+        avortar("no progress", "");
+      }
       comprovar_valor(v, dades, d, static_cast<std::size_t>(fins), mida);
       comprovar_rellegit(v, f);
     } catch (const fallada& e) {

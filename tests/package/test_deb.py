@@ -4,16 +4,28 @@ are set, and it holds the installed files under /usr. By default the package is 
 then also lintian's verdict, the hardening and the stripping of its program, and (with
 `--release-cub PROGRAM`) that program's trace beside the release build's for the same keys."""
 
+import email.utils
 import glob
+import hashlib
 import os
 import shutil
 import subprocess
 import tempfile
+import sys
 import time
 import unittest
 
 import paquet_comu
 from paquet_comu import config
+
+
+def changelog_date():
+    """The latest changelog entry's date as dpkg-deb -c lists it, in local time as it does."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "..", "packaging", "changelog")) as f:
+        line = next(l for l in f if l.startswith(" -- "))
+    when = email.utils.parsedate_to_datetime(line.split(">  ", 1)[1].strip())
+    return time.strftime("%Y-%m-%d %H:%M", time.localtime(when.timestamp()))
 
 
 class Deb(unittest.TestCase):
@@ -29,6 +41,25 @@ class Deb(unittest.TestCase):
         if len(debs) != 1:
             raise AssertionError(f"cpack made {debs}, not one .deb")
         cls.deb = debs[0]
+
+    def test_a_second_build_a_second_later_is_the_same_bytes(self):
+        # The files and the archive's own headers carry the latest changelog entry's date, not
+        # the build's time; both packages come from the same build tree.
+        time.sleep(1.1)
+        out = tempfile.mkdtemp(prefix="cub-deb-again-")
+        self.addCleanup(shutil.rmtree, out, True)
+        paquet_comu.run([config.cpack, "-G", "DEB", "-B", out, "--config",
+                         os.path.join(config.build_dir, "CPackConfig.cmake")])
+        again = glob.glob(os.path.join(out, "*.deb"))
+        self.assertEqual(len(again), 1, again)
+        with open(self.deb, "rb") as a, open(again[0], "rb") as b:
+            first, second = a.read(), b.read()
+        print("the package's SHA-256: %s" % hashlib.sha256(first).hexdigest(), file=sys.stderr)
+        self.assertEqual(hashlib.sha256(first).hexdigest(), hashlib.sha256(second).hexdigest())
+        if "SOURCE_DATE_EPOCH" not in os.environ:
+            listing = paquet_comu.run(["dpkg-deb", "-c", self.deb])
+            dates = {" ".join(l.split()[3:5]) for l in listing.splitlines() if l.strip()}
+            self.assertEqual(dates, {changelog_date()})
 
     def field(self, name):
         return paquet_comu.run(["dpkg-deb", "-f", self.deb, name]).strip()

@@ -146,14 +146,17 @@ class OwnConsole(unittest.TestCase):
             cls.xvfb.kill()
             cls.xvfb.wait()
 
-    def start(self, args, full_stdout=False):
-        """Starts args under Wine on a new terminal, standard output on it too or on
-        /dev/full (the trace cannot be written: a failure with its message)."""
+    def start(self, args, full_stdout=False, stdout_path=None):
+        """Starts args under Wine on a new terminal, standard output on it too, or on
+        /dev/full (the trace cannot be written: a failure with its message), or on the file
+        stdout_path."""
         env = self.env
         pid, fd = pty.fork()
         if pid == 0:
             if full_stdout:
                 os.dup2(os.open("/dev/full", os.O_WRONLY), 1)
+            if stdout_path:
+                os.dup2(os.open(stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644), 1)
             os.execve(config.wine, [config.wine] + args, env)
         self.addCleanup(self.end, pid, fd)
         self.out = b""
@@ -210,8 +213,8 @@ class OwnConsole(unittest.TestCase):
         self.assertIn("cub: cannot write the console output", self.text())
         self.assertNotIn("Press Enter", self.text())
 
-    def test_a_normal_end_on_its_own_console_closes_at_once(self):
-        pid, fd = self.start([config.cub])
+    def window(self, fd):
+        """Waits for the program's window and gives it the focus."""
         env = dict(os.environ, DISPLAY=self.display)
         deadline = time.monotonic() + 60
         wid = None
@@ -222,9 +225,42 @@ class OwnConsole(unittest.TestCase):
             self.pump(fd, 0.1)
         self.assertIsNotNone(wid, self.text())
         subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=env, check=True)
+        return env
+
+    def test_a_normal_end_on_its_own_console_closes_at_once(self):
+        pid, fd = self.start([config.cub])
+        env = self.window(fd)
         subprocess.run(["xdotool", "key", "S"], env=env, check=True)
         self.assertEqual(self.wait_exit(pid, fd, 10), 0, self.text())
         self.assertNotIn("Press Enter", self.text())
+
+    def test_with_the_trace_in_a_file_the_prompts_show_on_the_console(self):
+        # A zero direction: the dialogue and its refusal, and no step.
+        trace = os.path.join(config.prefix, "..", "trace-prompts.txt")
+        pid, fd = self.start([config.cub], stdout_path=trace)
+        env = self.window(fd)
+        subprocess.run(["xdotool", "key", "g"], env=env, check=True)
+        self.assertTrue(self.pump(fd, 30, lambda t: "Introdueix les x's:" in t), self.text())
+        os.write(fd, b"0.5 0.5 0.5 0 0 0 0.6\r")
+        refusal = "El vector de rotacio no pot ser zero: el cub no gira"
+        self.assertTrue(self.pump(fd, 30, lambda t: refusal in t), self.text())
+        subprocess.run(["xdotool", "key", "S"], env=env, check=True)
+        self.assertEqual(self.wait_exit(pid, fd, 10), 0, self.text())
+        for prompt in ("Rotacio cub:Introdueix el punt de rotacio del cub:",
+                       "Introdueix el vector de rotacio del cub:", "Intrkodueix les x's:",
+                       "Introdueix angle rotacio"):
+            self.assertIn(prompt, self.text())
+        self.assertNotIn("CHIVATO", self.text())  # the trace stays in the file
+        with open(trace, "rb") as f:
+            out = f.read()
+        self.assertIn(b"CHIVATO", out)
+        self.assertTrue(out.endswith(refusal.encode() + b"\n"), out[-120:])
+
+    def test_slash_question_mark_is_help(self):
+        pid, fd = self.start([config.cub, "/?"])
+        self.assertEqual(self.wait_exit(pid, fd, 60), 0, self.text())
+        self.assertIn("usage: cub", self.text())
+        self.assertIn("README.txt", self.text())
 
 
 if __name__ == "__main__":

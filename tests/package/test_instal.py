@@ -44,6 +44,8 @@ class Instal(unittest.TestCase):
         keys = paquet_comu.desktop_entry(self.read(paquet_comu.DESKTOP))
         # The console carries the command names, the rotation's questions and the trace.
         self.assertEqual(keys.get("Terminal"), "true")
+        # That terminal closes with the program: a failure's message must wait for Enter.
+        self.assertEqual(keys.get("Exec", "").split()[1:], ["--hold"])
         self.assertEqual(keys.get("Type"), "Application")
         for key in ("Name", "Comment"):
             with self.subTest(key):
@@ -69,6 +71,23 @@ class Instal(unittest.TestCase):
             with self.subTest(size=m):
                 data = self.read(f"share/icons/hicolor/{m}x{m}/apps/cub.png", "rb")
                 self.assertEqual(paquet_comu.png_size(data), (m, m))
+
+    def test_the_smallest_icons_are_sharp_white_and_yellow_on_black(self):
+        # Drawn pixel for pixel: every opaque pixel is one of the drawing's colours at full
+        # strength, none a blur between them, and the cube's edges are pure white.
+        if not os.path.exists("/usr/bin/convert"):
+            self.skipTest("no ImageMagick to read the PNGs")
+        colours = {(0, 0, 0), (255, 255, 255), (255, 255, 0x55), (0x6E, 0x6E, 0x6E)}
+        for m in (16, 24, 32):
+            with self.subTest(size=m):
+                data = self.read(f"share/icons/hicolor/{m}x{m}/apps/cub.png", "rb")
+                rgba = subprocess.run(["/usr/bin/convert", "png:-", "-depth", "8", "rgba:-"],
+                                      input=data, stdout=subprocess.PIPE, check=True).stdout
+                pixels = [tuple(rgba[i:i + 4]) for i in range(0, len(rgba), 4)]
+                self.assertEqual({p[3] for p in pixels}, {0, 255})
+                opaque = {p[:3] for p in pixels if p[3] == 255}
+                self.assertLessEqual(opaque, colours)
+                self.assertGreaterEqual(sum(p[:3] == (255, 255, 255) for p in pixels), 3 * m)
 
     def test_man_page_is_compressed_roff_that_mandoc_passes(self):
         text = gzip.decompress(self.read("share/man/man1/cub.1.gz", "rb")).decode()

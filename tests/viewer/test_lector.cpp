@@ -64,6 +64,10 @@ TEST(Lector, ReadsEveryFormOfTheSyntax) {
       {"3.4028235e38", FLT_MAX, ""},
       {"-3.4028235e38", -FLT_MAX, ""},
       {"1e0000000000000000000005", 1e5F, ""},
+      {"\xEF\xBB\xBF"
+       "0.5\n",
+       0.5F, "\n"},  // a byte-order mark at the start is skipped
+      {"\xEF\xBB\xBF\n 2", 2.0F, ""},
   };
   for (const cas& c : casos) {
     SCOPED_TRACE(c.text);
@@ -78,6 +82,56 @@ TEST(Lector, SuccessiveReadsTakeOneNumberEach) {
   const float esperat[] = {1.0F, 2.0F, -35.0F, 4.0F};
   for (float v : esperat) EXPECT_EQ(llegir_real(), v);
   EXPECT_EQ(e.resta(), "\n");
+}
+
+TEST(Lector, AByteOrderMarkIsSkippedAtTheVeryStartOnly) {
+  entrada_consola e(
+      "1 \xEF\xBB\xBF"
+      "2");
+  EXPECT_EQ(llegir_real(), 1.0F);
+  try {
+    llegir_real();
+    ADD_FAILURE() << "a mark after the start was read as a blank";
+  } catch (const fallada& f) {
+    EXPECT_STREQ(f.text, "malformed real number at the console: read \"\\xEF\\xBB\\xBF2\"");
+  }
+}
+
+#ifndef _WIN32
+TEST(Lector, AtATerminalWhatWasTypedBeforeIsDroppedAndWhatFollowsIsRead) {
+  // A pseudo-terminal: what is written to its master side is typed at the terminal.
+  const int mestre = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(mestre, 0);
+  ASSERT_EQ(grantpt(mestre), 0);
+  ASSERT_EQ(unlockpt(mestre), 0);
+  const int esclau = open(ptsname(mestre), O_RDWR | O_NOCTTY);
+  ASSERT_GE(esclau, 0);
+  std::FILE* f = fdopen(esclau, "r");
+  ASSERT_NE(f, nullptr);
+  const auto teclejar = [mestre](const char* t) {
+    ASSERT_EQ(write(mestre, t, std::strlen(t)), static_cast<ssize_t>(std::strlen(t)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // through the line discipline
+  };
+  lector_origen(f);
+  // An angle typed with a comma: 0 is read, ",5" is the rest of its line; "7" is typed ahead.
+  teclejar("0,5\n");
+  EXPECT_EQ(llegir_real(), 0.0F);
+  teclejar("7\n");
+  descartar_entrada_teclejada();
+  teclejar("2\n");
+  EXPECT_EQ(llegir_real(), 2.0F);
+  lector_origen(nullptr);
+  std::fclose(f);
+  close(mestre);
+}
+#endif
+
+TEST(Lector, InputFromAFileIsNotDroppedAtAPrompt) {
+  // Only a terminal's typing is dropped: a file keeps the rest of its line for the next read.
+  entrada_consola e("1 2\n");
+  EXPECT_EQ(llegir_real(), 1.0F);
+  descartar_entrada_teclejada();
+  EXPECT_EQ(llegir_real(), 2.0F);
 }
 
 TEST(Lector, RoundsToTheNearestFloat) {
@@ -163,6 +217,18 @@ TEST(Lector, FailuresNameTheFailureAndWhatWasRead) {
       {"inf", "malformed real number at the console: read \"inf\""},
       {"nan", "malformed real number at the console: read \"nan\""},
       {"\x01\xff", "malformed real number at the console: read \"\\x01\\xFF\""},
+      // One byte-order mark only, and only a whole one; what is no mark is read as it stands.
+      {"\xEF\xBB\xBF\xEF\xBB\xBF"
+       "1",
+       "malformed real number at the console: read \"\\xEF\\xBB\\xBF1\""},
+      {"\xEF\xBB"
+       "0",
+       "malformed real number at the console: read \"\\xEF\\xBB0\""},
+      {"\xEF"
+       "0",
+       "malformed real number at the console: read \"\\xEF0\""},
+      {"\xEF", "malformed real number at the console: read \"\\xEF\""},
+      {"\xEF\xBB\xBF", "end of the console input: a real number was expected"},
       {"1e39", "real number out of the single-precision range at the console: read \"1e39\""},
       {"-1e39", "real number out of the single-precision range at the console: read \"-1e39\""},
       {"+3.4028236e38",
