@@ -25,6 +25,8 @@ CANNOT_WRITE = "cub: cannot write the console output: "
 END_OF_INPUT = "cub: end of the console input: a real number was expected\n"
 F_SETPIPE_SZ = 1031  # fcntl's command, which Python's module names only from 3.10
 FILE_BYTES = 12288  # the start picture's trace fits, the blinks of `e` do not
+READ_PAUSE = 0.05  # seconds between the slow reader's reads of 512 bytes
+BUSY_SHARE = 0.1  # of the seconds the slow reader takes, the most the program may use as CPU
 
 
 def version():
@@ -210,8 +212,9 @@ class Streams(WithXvfb):
 
     def test_non_blocking_descriptors_are_waited_on_as_blocking_ones(self):
         # O_NONBLOCK left on the file description by someone else: a one-page pipe on standard
-        # output read slowly says EAGAIN again and again while `e` blinks; the dialogue's
-        # answers come late on a pipe that says EAGAIN until then.
+        # output read slowly says EAGAIN again and again while `e` blinks, and the program
+        # waits for room without burning the CPU meanwhile; the dialogue's answers come late on
+        # a pipe that says EAGAIN until then.
         answers = b"0\n1e39\n"
         range_error = b"cub: real number out of the single-precision range at the console: " \
                       b'read "1e39"\n'
@@ -246,7 +249,7 @@ class Streams(WithXvfb):
                         if not chunk:
                             break
                         got.extend(chunk)
-                        time.sleep(0.002)
+                        time.sleep(READ_PAUSE)
                     done.set()
 
                 threading.Thread(target=read_slowly, daemon=True).start()
@@ -262,9 +265,13 @@ class Streams(WithXvfb):
                 took = time.monotonic() - t
                 if status is None:
                     self.assertIsNone(p.poll(), p.stderr.read() if p.poll() is not None else "")
+                    cpu = arnes.cpu_seconds(p.pid)
                     self.assertEqual(bytes(got), whole)
-                    print("%s: runs on, its trace whole %.3f s after the key %s"
-                          % (name, took, key), file=sys.stderr)
+                    print("%s: runs on, its trace whole %.3f s after the key %s, %.2f s of CPU"
+                          % (name, took, key, cpu), file=sys.stderr)
+                    # A program that tried again at once would spin through the whole read.
+                    self.assertLess(cpu, took * BUSY_SHARE, "%.2f s of CPU in %.2f s while the "
+                                    "pipe was full: it did not wait for room" % (cpu, took))
                     os.killpg(p.pid, 9)
                     p.wait()
                 else:

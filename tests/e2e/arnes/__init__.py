@@ -40,7 +40,7 @@ from .program import (A, ANSWERS, ARROWS, BLACK, COUNTER_1, E, G, HEIGHT, LAST_C
                       PALETTE, S, STEP, WHITE, WIDTH, X_PROMPT, YELLOW)
 from .sessions import (arrow_commands, blinking, fake_session, idle, picture_of_calls,
                        trace_prefix_problem, turning)
-from .process import Started, kill, terminate
+from .process import Started, cpu_seconds, kill, terminate
 from .viewer import PipeReader, Viewer, xwd
 from .xlib import (KEY_PRESS, KEY_RELEASE, XTEST_GAP, Connection, WindowCloser, libx11, libxtst,
                    open_display, window_attributes, window_picture, xtest_keys)
@@ -55,7 +55,7 @@ __all__ = [
     "PALETTE", "S", "STEP", "WHITE", "WIDTH", "X_PROMPT", "YELLOW",
     "arrow_commands", "blinking", "fake_session", "idle", "picture_of_calls",
     "trace_prefix_problem", "turning",
-    "Started", "kill", "terminate",
+    "Started", "cpu_seconds", "kill", "terminate",
     "PipeReader", "Viewer", "xwd",
     "KEY_PRESS", "KEY_RELEASE", "XTEST_GAP", "Connection", "WindowCloser", "libx11", "libxtst",
     "open_display", "window_attributes", "window_picture", "xtest_keys",

@@ -8,7 +8,7 @@ import threading
 import time
 
 from .pictures import CONVERT, parse_xwd
-from .process import kill
+from .process import cpu_seconds, kill
 from .xlib import WindowCloser
 
 
@@ -188,9 +188,7 @@ class Viewer:
     def cpu_seconds(self):
         """The CPU time the program has used so far, all its threads, user and system, in
         whole clock ticks."""
-        with open("/proc/%d/stat" % self.pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        return cpu_seconds(self.pid)
 
     def wait_cpu_quiet(self, quiet=1.0, timeout=60):
         """Waits until the program has used at most one clock tick of CPU time over the last
