@@ -20,7 +20,11 @@ def xwd(wid, env):
 
 class PipeReader(threading.Thread):
     """Collects one pipe of the program, noting when it last grew. Every change is made and
-    announced under one condition, self.grew, which a subclass's own waits may use."""
+    announced under one condition, self.grew, which a subclass's own waits may use. A
+    subclass may read more slowly: at most CHUNK bytes at a time, PAUSE seconds apart."""
+
+    CHUNK = 65536
+    PAUSE = 0
 
     def __init__(self, pipe):
         super().__init__(daemon=True)
@@ -31,9 +35,11 @@ class PipeReader(threading.Thread):
 
     def run(self):
         while True:
-            chunk = os.read(self.pipe.fileno(), 65536)
+            chunk = os.read(self.pipe.fileno(), self.CHUNK)
             if not chunk:
                 break
+            if self.PAUSE:
+                time.sleep(self.PAUSE)
             now = time.monotonic()
             with self.grew:
                 self.data += chunk
