@@ -182,19 +182,16 @@ class Streams(WithXvfb):
         cases = [
             ("ulimit -f", 'ulimit -f %d; exec "$CUB" >"$TRACE"' % (FILE_BYTES // 512),
              "File too large"),
+            ("full tmpfs",
+             'exec unshare -rm sh -c \'mount -t tmpfs -o size=%d none "$0" || exit 99; '
+             '"$CUB" >"$0/trace"; s=$?; cat "$0/trace" >"$TRACE"; exit $s\' "%s"'
+             % (FILE_BYTES, mount_point), "No space left on device"),
         ]
-        if shutil.which("unshare") and tmpfs_works():
-            cases.append((
-                "full tmpfs",
-                'exec unshare -rm sh -c \'mount -t tmpfs -o size=%d none "$0" || exit 99; '
-                '"$CUB" >"$0/trace"; s=$?; cat "$0/trace" >"$TRACE"; exit $s\' "%s"'
-                % (FILE_BYTES, mount_point), "No space left on device"))
-        else:
-            print("full tmpfs: skipped, no mount namespace with a tmpfs of its own",
-                  file=sys.stderr)
         _, whole, _ = fake_session([E])
         for name, script, error in cases:
             with self.subTest(name):
+                if name == "full tmpfs" and not (shutil.which("unshare") and tmpfs_works()):
+                    self.skipTest("no mount namespace with a tmpfs of its own")
                 got, _, err, took, _ = self.run_case([], "", "e", script=script)
                 self.report(name, got, took, "e")
                 self.assertEqual(got, 1)

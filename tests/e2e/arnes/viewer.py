@@ -4,6 +4,7 @@ a thread of its own."""
 import collections
 import os
 import subprocess
+import tempfile
 import threading
 import time
 
@@ -315,13 +316,18 @@ class Viewer:
                        env=self.env, check=True)
         return self.wait_picture(lambda p: (p.width, p.height) == (width, height), timeout)
 
-    def wait_picture(self, predicate, timeout=5):
-        """Polls screenshots until predicate(picture) holds; returns that picture."""
+    def wait_picture(self, predicate, timeout=5, describe=repr):
+        """Polls screenshots until predicate(picture) holds; returns that picture. At the time
+        limit the failure shows the last one: describe(picture), and the PNG it is saved as."""
         end = time.monotonic() + timeout
         while True:
             p = self.picture()
             if predicate(p):
                 return p
             if time.monotonic() > end:
-                raise TimeoutError("the window never showed the expected picture: %r" % p)
+                fd, path = tempfile.mkstemp(prefix="cub-shown-", suffix=".png")
+                os.close(fd)
+                p.save_png(path)
+                raise TimeoutError("the window never showed the expected picture in %ss: %s "
+                                   "(saved as %s)" % (timeout, describe(p), path))
             time.sleep(0.02)
