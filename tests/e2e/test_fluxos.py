@@ -104,15 +104,8 @@ class Streams(WithXvfb):
                 pipe.close()
 
     def wait_window(self, p):
-        end = time.monotonic() + 15
-        while time.monotonic() < end:
-            self.assertIsNone(p.poll(), "cub ended before its window showed")
-            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^cub$"],
-                               env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-            if r.stdout.split():
-                return
-            time.sleep(0.01)
-        self.fail("no window within 15 s")
+        arnes.wait_for_window(self.env, ["--name", "^cub$"],
+                              lambda: None if p.poll() is None else "status %d" % p.returncode)
 
     def run_case(self, args, redirections, trigger, stdin_data=b"", script=None):
         """Returns (status, stdout, stderr, seconds from the trigger to the exit, the

@@ -281,19 +281,13 @@ class Terminal:
         self.wid = self.pid = None
 
     def wait_window(self, timeout=15):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^cub$"],
-                               env=self.x.env(), stdout=subprocess.PIPE,
-                               stderr=subprocess.DEVNULL)
-            if r.stdout.split():
-                self.wid = int(r.stdout.split()[0])
-                r = subprocess.run(["xdotool", "getwindowpid", str(self.wid)],
-                                   env=self.x.env(), stdout=subprocess.PIPE, check=True)
-                self.pid = int(r.stdout)
-                return
-            time.sleep(0.01)
-        raise TimeoutError("no window within %ss" % timeout)
+        self.wid = arnes.wait_for_window(
+            self.x.env(), ["--name", "^cub$"],
+            lambda: None if self.proc.poll() is None else "status %d" % self.proc.returncode,
+            timeout)
+        r = subprocess.run(["xdotool", "getwindowpid", str(self.wid)], env=self.x.env(),
+                           stdout=subprocess.PIPE, check=True)
+        self.pid = int(r.stdout)
 
     def wait_settled(self, quiet=0.4):
         start = time.monotonic()

@@ -41,7 +41,7 @@ from .program import (A, ANSWERS, ARROWS, BLACK, COUNTER_1, E, G, HEIGHT, LAST_C
 from .sessions import (arrow_commands, blinking, fake_session, idle, picture_of_calls,
                        trace_prefix_problem, turning)
 from .process import Started, cpu_seconds, kill, terminate
-from .viewer import PipeReader, Viewer, xwd
+from .viewer import PipeReader, Viewer, wait_for_window, xwd
 from .xlib import (KEY_PRESS, KEY_RELEASE, XTEST_GAP, Connection, WindowCloser, libx11, libxtst,
                    open_display, window_attributes, window_picture, xtest_keys)
 from .weston import Weston, WestonViewer, locate
@@ -56,7 +56,7 @@ __all__ = [
     "arrow_commands", "blinking", "fake_session", "idle", "picture_of_calls",
     "trace_prefix_problem", "turning",
     "Started", "cpu_seconds", "kill", "terminate",
-    "PipeReader", "Viewer", "xwd",
+    "PipeReader", "Viewer", "wait_for_window", "xwd",
     "KEY_PRESS", "KEY_RELEASE", "XTEST_GAP", "Connection", "WindowCloser", "libx11", "libxtst",
     "open_display", "window_attributes", "window_picture", "xtest_keys",
     "Weston", "WestonViewer", "locate",
