@@ -244,6 +244,7 @@ class Streams(WithXvfb):
 
                 threading.Thread(target=read_slowly, daemon=True).start()
                 self.wait_window(p)
+                cpu_before = arnes.cpu_seconds(p.pid)
                 t = time.monotonic()
                 subprocess.run(["xdotool", "key", key], env=self.env, check=True)
                 if stdin_data is not None:
@@ -255,7 +256,7 @@ class Streams(WithXvfb):
                 took = time.monotonic() - t
                 if status is None:
                     self.assertIsNone(p.poll(), p.stderr.read() if p.poll() is not None else "")
-                    cpu = arnes.cpu_seconds(p.pid)
+                    cpu = arnes.cpu_seconds(p.pid) - cpu_before
                     self.assertEqual(bytes(got), whole)
                     print("%s: runs on, its trace whole %.3f s after the key %s, %.2f s of CPU"
                           % (name, took, key, cpu), file=sys.stderr)
