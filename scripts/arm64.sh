@@ -89,10 +89,12 @@ sed 's/^/  /' "$b/tests/e2e/comparacio.txt"
 
 # What a package for others must be (the checks ./package's amd64 one meets in CI): lintian
 # finds nothing, the program is hardened and stripped.
-deb=$(paquet)
-python3 -B tests/package/test_deb.py --build-dir build/arm64 --deb "$deb"
 # Debian's flags change the optimisation and add checks, never the arithmetic: the packaged
-# program gives the amd64 program's traces in the key sessions too.
+# program gives the amd64 program's traces, in the package test's session and in the key
+# sessions.
+deb=$(paquet)
+python3 -B tests/package/test_deb.py --build-dir build/arm64 --deb "$deb" \
+  --release-cub build/release/cub --emulator "$(command -v qemu-aarch64)"
 dpkg-deb -x "$deb" "$tmp/deb"
 python3 -B tests/e2e/test_arm64.py --cub "$tmp/deb/usr/bin/cub" --arm64-build "$b" \
   --linux-build build/release --qemu "$(command -v qemu-aarch64)" -k sessions_give -k session_with

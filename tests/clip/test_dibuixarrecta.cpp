@@ -34,11 +34,7 @@ crida_linia linia(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_
 }
 
 std::string capcalera(p2d a, p2d b) {
-  char text[200];
-  std::snprintf(text, sizeof text,
-                "CHIVATO\n%11dPuntA :( %11d , %11d )\n%11dPuntB :( %11d , %11d )\n", -1, a.x2d,
-                a.y2d, -1, b.x2d, b.y2d);
-  return text;
+  return capcalera_traca(a.x2d, a.y2d, b.x2d, b.y2d);
 }
 
 // The labels of case "4" as the clipper's rules give them: the border edges on which the piece

@@ -110,7 +110,8 @@ class Arm64(Beside):
         expected = picture_of_calls(self.start_calls)
         v = self.arm64()
         self.assertEqual(v.wait_settled(), self.start_trace)
-        self.assert_start_picture(v.wait_picture(lambda p: p == expected, timeout=20))
+        v.wait_picture(lambda p: p == expected, timeout=20,
+                       describe=lambda p: "%r, %s" % (p, p.differences(expected)))
         self.assertEqual(v.stderr(), b"")
         v.key("S")
         self.assertEqual(v.wait_exit(30), 0)

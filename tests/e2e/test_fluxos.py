@@ -25,6 +25,8 @@ CANNOT_WRITE = "cub: cannot write the console output: "
 END_OF_INPUT = "cub: end of the console input: a real number was expected\n"
 F_SETPIPE_SZ = 1031  # fcntl's command, which Python's module names only from 3.10
 FILE_BYTES = 12288  # the start picture's trace fits, the blinks of `e` do not
+READ_PAUSE = 0.05  # seconds between the slow reader's reads of 512 bytes
+BUSY_SHARE = 0.1  # of the seconds the slow reader takes, the most the program may use as CPU
 
 
 def version():
@@ -104,15 +106,8 @@ class Streams(WithXvfb):
                 pipe.close()
 
     def wait_window(self, p):
-        end = time.monotonic() + 15
-        while time.monotonic() < end:
-            self.assertIsNone(p.poll(), "cub ended before its window showed")
-            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^cub$"],
-                               env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-            if r.stdout.split():
-                return
-            time.sleep(0.01)
-        self.fail("no window within 15 s")
+        arnes.wait_for_window(self.env, ["--name", "^cub$"],
+                              lambda: None if p.poll() is None else "status %d" % p.returncode)
 
     def run_case(self, args, redirections, trigger, stdin_data=b"", script=None):
         """Returns (status, stdout, stderr, seconds from the trigger to the exit, the
@@ -183,19 +178,16 @@ class Streams(WithXvfb):
         cases = [
             ("ulimit -f", 'ulimit -f %d; exec "$CUB" >"$TRACE"' % (FILE_BYTES // 512),
              "File too large"),
+            ("full tmpfs",
+             'exec unshare -rm sh -c \'mount -t tmpfs -o size=%d none "$0" || exit 99; '
+             '"$CUB" >"$0/trace"; s=$?; cat "$0/trace" >"$TRACE"; exit $s\' "%s"'
+             % (FILE_BYTES, mount_point), "No space left on device"),
         ]
-        if shutil.which("unshare") and tmpfs_works():
-            cases.append((
-                "full tmpfs",
-                'exec unshare -rm sh -c \'mount -t tmpfs -o size=%d none "$0" || exit 99; '
-                '"$CUB" >"$0/trace"; s=$?; cat "$0/trace" >"$TRACE"; exit $s\' "%s"'
-                % (FILE_BYTES, mount_point), "No space left on device"))
-        else:
-            print("full tmpfs: skipped, no mount namespace with a tmpfs of its own",
-                  file=sys.stderr)
         _, whole, _ = fake_session([E])
         for name, script, error in cases:
             with self.subTest(name):
+                if name == "full tmpfs" and not (shutil.which("unshare") and tmpfs_works()):
+                    self.skipTest("no mount namespace with a tmpfs of its own")
                 got, _, err, took, _ = self.run_case([], "", "e", script=script)
                 self.report(name, got, took, "e")
                 self.assertEqual(got, 1)
@@ -213,8 +205,9 @@ class Streams(WithXvfb):
 
     def test_non_blocking_descriptors_are_waited_on_as_blocking_ones(self):
         # O_NONBLOCK left on the file description by someone else: a one-page pipe on standard
-        # output read slowly says EAGAIN again and again while `e` blinks; the dialogue's
-        # answers come late on a pipe that says EAGAIN until then.
+        # output read slowly says EAGAIN again and again while `e` blinks, and the program
+        # waits for room without burning the CPU meanwhile; the dialogue's answers come late on
+        # a pipe that says EAGAIN until then.
         answers = b"0\n1e39\n"
         range_error = b"cub: real number out of the single-precision range at the console: " \
                       b'read "1e39"\n'
@@ -249,11 +242,12 @@ class Streams(WithXvfb):
                         if not chunk:
                             break
                         got.extend(chunk)
-                        time.sleep(0.002)
+                        time.sleep(READ_PAUSE)
                     done.set()
 
                 threading.Thread(target=read_slowly, daemon=True).start()
                 self.wait_window(p)
+                cpu_before = arnes.cpu_seconds(p.pid)
                 t = time.monotonic()
                 subprocess.run(["xdotool", "key", key], env=self.env, check=True)
                 if stdin_data is not None:
@@ -265,9 +259,13 @@ class Streams(WithXvfb):
                 took = time.monotonic() - t
                 if status is None:
                     self.assertIsNone(p.poll(), p.stderr.read() if p.poll() is not None else "")
+                    cpu = arnes.cpu_seconds(p.pid) - cpu_before
                     self.assertEqual(bytes(got), whole)
-                    print("%s: runs on, its trace whole %.3f s after the key %s"
-                          % (name, took, key), file=sys.stderr)
+                    print("%s: runs on, its trace whole %.3f s after the key %s, %.2f s of CPU"
+                          % (name, took, key, cpu), file=sys.stderr)
+                    # A program that tried again at once would spin through the whole read.
+                    self.assertLess(cpu, took * BUSY_SHARE, "%.2f s of CPU in %.2f s while the "
+                                    "pipe was full: it did not wait for room" % (cpu, took))
                     os.killpg(p.pid, 9)
                     p.wait()
                 else:

@@ -30,33 +30,16 @@ def nearest(rgb, depth):
     return bytes(out)
 
 
-def wait_window(v, timeout=15):
+def wait_window(v):
     """Launches v and waits for its window to be mapped; ImageMagick-free (v.start reads the
     window through xwd dumps)."""
     v.launch()
-    end = time.monotonic() + timeout
-    while True:
-        if not v.running():
-            raise RuntimeError("cub ended with %d; stderr %r" % (v.proc.wait(), v.stderr()))
-        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(v.pid)],
-                           env=v.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        if r.stdout.split():
-            v.wid = int(r.stdout.split()[0])
-            return
-        if time.monotonic() > end:
-            raise TimeoutError("no window within %ss" % timeout)
-        time.sleep(0.01)
+    v.wait_window()
 
 
 def wait_window_picture(v, predicate, timeout=10):
-    end = time.monotonic() + timeout
-    while True:
-        p = window_picture(v.display, v.wid)
-        if predicate(p):
-            return p
-        if time.monotonic() > end:
-            raise TimeoutError("the window never showed the expected picture: %r" % p)
-        time.sleep(0.02)
+    """v.wait_picture with the window's pixels read through Xlib."""
+    return v.wait_picture(predicate, timeout, take=lambda: window_picture(v.display, v.wid))
 
 
 def start_picture():

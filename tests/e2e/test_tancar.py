@@ -15,6 +15,7 @@ import statistics
 import subprocess
 import struct
 import sys
+import tempfile
 import termios
 import time
 
@@ -225,14 +226,16 @@ class TakeTheWindowAway(WithXvfb):
                   % (statistics.median(times), max(times)), file=sys.stderr)
 
 
-# Standard error that cannot take the end's message: a pipe that is full, or a terminal stopped
-# by Ctrl-S (standard output and error the same terminal, under `script`). The end drops the
-# message it cannot write: (name, the kind, how the window is taken away, what to do before:
-# "idle", or "walk" (presses whose trace waits on the stopped terminal), the status)
+# Standard error that cannot take the end's message: a pipe that is full or whose reader has
+# gone, or a terminal stopped by Ctrl-S (standard output and error the same terminal, under
+# `script`). The end drops the message it cannot write, and a reader that has gone is no
+# SIGPIPE: (name, the kind, how the window is taken away, what to do before: "idle", or "walk"
+# (presses whose trace waits on the stopped terminal), the status)
 SLOW_LIMIT = 1.0  # seconds: the end may wait a few hundred milliseconds for its message
 STDERR_CASES = [
     ("stderr a full pipe, destroyed", "full pipe", "destroy", "idle", 1),
     ("stderr a full pipe, server killed", "full pipe", "kill", "idle", 1),
+    ("stderr a pipe with no reader, destroyed", "pipe with no reader", "destroy", "idle", 1),
     ("a terminal stopped by Ctrl-S, closed", "stopped pty", "close", "idle", 0),
     ("a terminal stopped by Ctrl-S, destroyed", "stopped pty", "destroy", "idle", 1),
     ("a terminal stopped by Ctrl-S with a walk waiting on it, destroyed", "stopped pty",
@@ -252,34 +255,39 @@ def ended(pid):
     return len(fields) < 2 or fields[1].split()[:1] in ([], ["Z"])
 
 
-class Terminal:
-    """The program under `script`: its three standard streams one terminal, whose output
-    script copies to a pipe read here (line ends as the terminal writes them, CR LF)."""
+class SlowTerminalReader(arnes.PipeReader):
+    """A terminal that flows, but more slowly than the program writes: its writes wait."""
 
-    def __init__(self, x):
+    CHUNK = 1024
+    PAUSE = 0.002
+
+
+class Terminal:
+    """The program under `script`: its three standard streams one terminal (or standard error
+    the file stderr_path), whose output script copies to a pipe read here (line ends as the
+    terminal writes them, CR LF), at once or as a slow terminal takes it (reader)."""
+
+    def __init__(self, x, reader=arnes.PipeReader, stderr_path=None):
         self.x = x
-        self.proc = subprocess.Popen(["script", "-qefc", shlex.quote(config.cub), "/dev/null"],
+        command = shlex.quote(config.cub)
+        if stderr_path is not None:
+            command = "exec %s 2>%s" % (command, shlex.quote(stderr_path))
+        self.proc = subprocess.Popen(["script", "-qefc", command, "/dev/null"],
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL, env=x.env(),
                                      start_new_session=True)
-        self.reader = arnes.PipeReader(self.proc.stdout)
+        self.reader = reader(self.proc.stdout)
         self.reader.start()
         self.wid = self.pid = None
 
     def wait_window(self, timeout=15):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^cub$"],
-                               env=self.x.env(), stdout=subprocess.PIPE,
-                               stderr=subprocess.DEVNULL)
-            if r.stdout.split():
-                self.wid = int(r.stdout.split()[0])
-                r = subprocess.run(["xdotool", "getwindowpid", str(self.wid)],
-                                   env=self.x.env(), stdout=subprocess.PIPE, check=True)
-                self.pid = int(r.stdout)
-                return
-            time.sleep(0.01)
-        raise TimeoutError("no window within %ss" % timeout)
+        self.wid = arnes.wait_for_window(
+            self.x.env(), ["--name", "^cub$"],
+            lambda: None if self.proc.poll() is None else "status %d" % self.proc.returncode,
+            timeout)
+        r = subprocess.run(["xdotool", "getwindowpid", str(self.wid)], env=self.x.env(),
+                           stdout=subprocess.PIPE, check=True)
+        self.pid = int(r.stdout)
 
     def wait_settled(self, quiet=0.4):
         start = time.monotonic()
@@ -288,6 +296,13 @@ class Terminal:
             if time.monotonic() - max(last, start) >= quiet:
                 return data
             time.sleep(0.05)
+
+    def wait_output(self, predicate, timeout=30):
+        end = time.monotonic() + timeout
+        while not predicate(self.output()):
+            if time.monotonic() > end:
+                raise TimeoutError("the terminal never showed it: ...%r" % self.output()[-300:])
+            self.reader.wait_beyond(len(self.reader.snapshot()[0]), 0.05)
 
     def type(self, data):
         self.proc.stdin.write(data)
@@ -307,6 +322,11 @@ class Terminal:
 
 class StderrCannotTakeIt(WithXvfb):
 
+    def scratch(self):
+        d = tempfile.mkdtemp(prefix="cub-tancar-")
+        self.addCleanup(shutil.rmtree, d, True)
+        return d
+
     def full_pipe(self):
         r, w = os.pipe()
         os.set_blocking(w, False)
@@ -320,10 +340,15 @@ class StderrCannotTakeIt(WithXvfb):
         self.addCleanup(os.close, r)
         return r, w, filled
 
-    def end_with_full_pipe(self, ending, status):
+    def end_with_stderr_pipe(self, ending, kind):
         prepare, _, _ = ENDINGS[ending]
         x = server_for(self, ending)
-        r, w, filled = self.full_pipe()
+        if kind == "full pipe":
+            r, w, filled = self.full_pipe()
+        else:
+            r, w = os.pipe()
+            os.close(r)
+            r = None
         v = Viewer(config.cub, x.display, stderr_fd=w)
         self.addCleanup(v.stop)
         v.start()
@@ -338,6 +363,8 @@ class StderrCannotTakeIt(WithXvfb):
         do()
         got = v.wait_exit(10)
         took = time.monotonic() - t
+        if r is None:
+            return got, took, v.stdout(), whole
         os.set_blocking(r, False)
         held = b""
         try:
@@ -351,52 +378,91 @@ class StderrCannotTakeIt(WithXvfb):
         self.assertEqual(held, b"x" * filled)  # the message could not go: it was dropped
         return got, took, v.stdout(), whole
 
-    def end_on_stopped_terminal(self, ending, before):
-        t = Terminal(self.x)
+    def end_on_terminal(self, ending, before, stopped=True, stderr_path=None):
+        """The program under `script`, its terminal stopped by Ctrl-S (or left flowing, more
+        slowly than the program writes), the window taken away: the idle program, or in the middle of a walk. Returns the status, the
+        seconds to the exit, what the terminal showed and the fake's whole trace."""
+        t = Terminal(self.x, arnes.PipeReader if stopped else SlowTerminalReader, stderr_path)
         self.addCleanup(t.stop)
         t.wait_window()
         start = t.wait_settled()
         self.assertTrue(start.endswith(b"\r\n"), start[-80:])
         keys = []
-        t.type(CTRL_S)
-        time.sleep(0.2)
-        if before == "walk":
-            keys = [ARROWS[i % 4][1] for i in range(STALL)]
-            xtest_keys(self.x.display, [ARROWS[i % 4][0] for i in range(STALL)])
-            time.sleep(0.5)
-        _, whole, _ = fake_session(keys)
+        if stopped:
+            t.type(CTRL_S)
+            time.sleep(0.2)
         if ending == "close":
             closer = arnes.WindowCloser(self.x.display, t.wid)
         else:
             closer = WindowDestroyer(self.x.display, t.wid)
         self.addCleanup(closer.close)
+        if before == "walk" and stopped:
+            keys = [ARROWS[i % 4][1] for i in range(STALL)]
+            xtest_keys(self.x.display, [ARROWS[i % 4][0] for i in range(STALL)])
+            time.sleep(0.5)
+        elif before == "walk":
+            # The presses wait while `e` blinks, then the walk runs as fast as the terminal
+            # takes its trace: the end comes as soon as it shows, with a block in flight.
+            keys = [E] + [ARROWS[i % 4][1] for i in range(STALL)]
+            subprocess.run(["xdotool", "key", "e"], env=self.x.env(), check=True)
+            t.wait_output(lambda out: COUNTER_1 in out)
+            xtest_keys(self.x.display, [ARROWS[i % 4][0] for i in range(STALL)])
+            t.wait_output(lambda out: arrow_commands(out) >= 1)
+        _, whole, _ = fake_session(keys)
         began = time.monotonic()
         closer.send()
         while not ended(t.pid) and time.monotonic() - began < 10:
             time.sleep(0.002)
         took = time.monotonic() - began
-        t.type(CTRL_Q)  # the terminal goes on: script copies out what it held
+        if stopped:
+            t.type(CTRL_Q)  # the terminal goes on: script copies out what it held
         got = t.proc.wait(10)
         t.reader.join(5)
         out = t.output()
-        self.assertFalse(b"cub:" in out, out[-200:])  # the message could not go: dropped
+        if stopped:
+            self.assertFalse(b"cub:" in out, out[-200:])  # the message could not go: dropped
         return got, took, out, whole
 
     def test_the_end_drops_a_message_that_cannot_go_and_ends_in_a_bounded_time(self):
-        if not shutil.which("script"):
-            self.skipTest("no script(1)")
         for name, kind, ending, before, status in STDERR_CASES:
             with self.subTest(name):
-                if kind == "full pipe":
-                    got, took, out, whole = self.end_with_full_pipe(ending, status)
+                if kind != "stopped pty":
+                    got, took, out, whole = self.end_with_stderr_pipe(ending, kind)
+                elif not shutil.which("script"):
+                    self.skipTest("no script(1) for a terminal of the program's own")
                 else:
-                    got, took, out, whole = self.end_on_stopped_terminal(ending, before)
+                    got, took, out, whole = self.end_on_terminal(ending, before)
                 print("%s: status %d, %.3f s after the %s, the trace's last byte %r"
                       % (name, got, took, ending, out[-1:]), file=sys.stderr)
                 self.assertEqual(got, status)
                 self.assertLess(took, SLOW_LIMIT)
                 self.assertTrue(out.endswith(b"\n"), out[-80:])
                 self.assertIsNone(trace_prefix_problem(out, whole))
+
+    def test_on_a_flowing_terminal_a_walk_cut_short_ends_on_a_line_end(self):
+        # A terminal slower than the program takes a block in parts: the end lets the block in
+        # flight reach its line end. Standard error is a file, so that the message does not
+        # wait for the terminal behind the block.
+        if not shutil.which("script"):
+            self.skipTest("no script(1) for a terminal of the program's own")
+        err = os.path.join(self.scratch(), "stderr")
+        for run in range(1, RUNS + 1):
+            got, took, trace, whole = self.end_on_terminal("destroy", "walk", stopped=False,
+                                                           stderr_path=err)
+            print("a flowing terminal, destroyed mid-walk: status %d, %.3f s after the destroy, "
+                  "%d arrow commands, the trace's last bytes %r"
+                  % (got, took, arrow_commands(trace), trace[-12:]), file=sys.stderr)
+            self.assertEqual(got, 1)
+            self.assertLess(took, SLOW_LIMIT)
+            with open(err, "rb") as f:
+                self.assertEqual(f.read(), DESTROYED)
+            self.assertTrue(trace.endswith(b"\n"), "the trace ends inside a line: %r"
+                            % trace[-80:])
+            self.assertIsNone(trace_prefix_problem(trace, whole))
+            if arrow_commands(trace) < STALL:
+                return
+            print("run %d: the destroy came after the walk" % run, file=sys.stderr)
+        self.fail("in %d runs the destroy came after the walk" % RUNS)
 
 
 if __name__ == "__main__":

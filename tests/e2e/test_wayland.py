@@ -210,13 +210,11 @@ class XWayland(unittest.TestCase):
             self.assertEqual(v.wait_settled(), trace)
             # weston frames an X window with a title bar of its own: the picture lies inside.
             expected = picture_of_calls(calls)
-            shot = v.wait_picture(lambda p: locate(p, expected, (1,)) is not None)
-            self.assertIsNotNone(locate(shot, expected, (1,)))
+            v.wait_picture(lambda p: locate(p, expected, (1,)) is not None)
             v.key(*WALK[0])
             self.assertEqual(v.wait_settled(), walked)
             after = picture_of_calls(walk_calls)
-            self.assertIsNotNone(locate(v.wait_picture(
-                lambda p: locate(p, after, (1,)) is not None), after, (1,)))
+            v.wait_picture(lambda p: locate(p, after, (1,)) is not None)
             v.key("S")
             self.assertEqual(v.wait_exit(10), 0)
             self.assertEqual(v.stdout(), walked)

@@ -5,8 +5,9 @@ A test file runs with
 
     python3 test_x.py --build-dir DIR --cmake PATH --cpack PATH [--deb FILE --release-cub PATH]
 
-(CTest passes the first three; the CI step after ./package all five) and ends with
-`paquet_comu.main()`.
+(CTest passes the first three; the CI step after ./package all five, and --emulator for a
+package of another machine's) and ends with `paquet_comu.main()`. Every test file here ends
+through run_tests(): a case that could not run, or no case at all, is no pass.
 """
 
 import argparse
@@ -18,6 +19,8 @@ import sys
 import tempfile
 import unittest
 
+SKIPPED = 77  # the exit status that CTest's SKIP_RETURN_CODE names for the package tests
+
 
 class Config:
     build_dir = None
@@ -27,6 +30,7 @@ class Config:
     png_sizes = [16, 24, 32, 48, 64, 128, 256]
     deb = None
     release_cub = None
+    emulator = None
 
 
 config = Config()
@@ -39,13 +43,27 @@ def main():
     p.add_argument("--cpack", default="cpack")
     p.add_argument("--deb", help="a package built already (./package's) instead of cpack's")
     p.add_argument("--release-cub", help="the release build's program, to compare traces with")
+    p.add_argument("--emulator", help="what runs the package's program (qemu-user's)")
     known, rest = p.parse_known_args()
     config.deb = known.deb
     config.release_cub = known.release_cub
+    config.emulator = known.emulator
     config.build_dir = known.build_dir
     config.cmake = known.cmake
     config.cpack = known.cpack
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    run_tests(rest)
+
+
+def run_tests(args):
+    """Runs the calling file's unittest cases with the arguments left after its own options:
+    exit status 0 when all passed, 1 when one failed or none ran, SKIPPED when none failed but
+    one was skipped."""
+    result = unittest.main(argv=[sys.argv[0]] + args, verbosity=2, exit=False).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    if result.testsRun == 0:
+        sys.exit("no test ran")
+    sys.exit(SKIPPED if result.skipped else 0)
 
 
 def start_xvfb():

@@ -2,7 +2,8 @@
 are set, and it holds the installed files under /usr. By default the package is made here with
 `cpack -G DEB` from the build tree; given `--deb FILE` (./package's), that one is read, and
 then also lintian's verdict, the hardening and the stripping of its program, and (with
-`--release-cub PROGRAM`) that program's trace beside the release build's for the same keys."""
+`--release-cub PROGRAM`) that program's trace beside the release build's for the same keys
+(another machine's program run by `--emulator PATH`)."""
 
 import email.utils
 import glob
@@ -105,11 +106,13 @@ SESSION = ([("Right", 0.05)] * 3 + [("Up", 0.05)] * 2 + [("comma", 0.05), ("peri
 ROTATION = b"0.5 0.5 0.5\n0 0 1\n0.6\n"
 
 
-def trace_of(program, display):
-    """The trace program writes for SESSION on display, ended by S."""
+def trace_of(command, display):
+    """The trace the program that command runs (a list) writes for SESSION on display, ended
+    by S."""
+    program = command[-1]
     env = dict(os.environ, DISPLAY=display)
     with tempfile.TemporaryFile() as out:
-        p = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=out, env=env)
+        p = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=out, env=env)
         p.stdin.write(ROTATION)
         p.stdin.close()
         deadline = time.monotonic() + 15
@@ -134,9 +137,6 @@ class ReleaseGrade(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        # The arguments are read after the classes are made, so the skip is decided here.
-        if not config.deb:
-            raise unittest.SkipTest("only for a package given with --deb")
         cls.root = paquet_comu.own_temp_dir(cls, "cub-deb-x-")
         paquet_comu.run(["dpkg-deb", "-x", config.deb, cls.root])
         cls.cub = os.path.join(cls.root, "usr/bin/cub")
@@ -170,20 +170,25 @@ class ReleaseGrade(unittest.TestCase):
         if not (config.release_cub and shutil.which("Xvfb") and shutil.which("xdotool")):
             self.skipTest("needs --release-cub, Xvfb and xdotool")
         # Debian's flags change the optimisation and add checks, never the arithmetic.
-        r, w = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24",
-                                 "-nolisten", "tcp"], pass_fds=[w], stderr=subprocess.DEVNULL)
-        os.close(w)
+        xvfb, display = paquet_comu.start_xvfb()
         self.addCleanup(xvfb.wait)
         self.addCleanup(xvfb.kill)
-        with os.fdopen(r) as f:
-            display = ":" + f.readline().strip()
-        got = trace_of(self.cub, display)
-        want = trace_of(config.release_cub, display)
+        emulator = [config.emulator] if config.emulator else []
+        got = trace_of(emulator + [self.cub], display)
+        want = trace_of([config.release_cub], display)
         self.assertEqual(got[0], 0)
         self.assertGreater(want[1].count(b"CHIVATO"), 300)
         self.assertIn(b"Introdueix angle rotacio", want[1])
         self.assertEqual(got, want)
+
+
+def load_tests(loader, standard, pattern):
+    """The release-grade checks are for a package given with --deb (./package's): the build
+    tree's own is cpack's, a package for nobody else. (The arguments are read after the
+    classes are made, so the choice is made here.)"""
+    if config.deb:
+        return standard
+    return loader.loadTestsFromTestCase(Deb)
 
 
 if __name__ == "__main__":

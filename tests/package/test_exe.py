@@ -17,13 +17,12 @@ import shutil
 import signal
 import struct
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 import xml.etree.ElementTree as ET
 
-from paquet_comu import start_xvfb
+from paquet_comu import run_tests, start_xvfb
 
 
 class Config:
@@ -275,4 +274,4 @@ if __name__ == "__main__":
     top = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "CMakeLists.txt")
     with open(top) as f:
         VERSION = re.search(r"project\(cub VERSION (\S+)", f.read()).group(1)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    run_tests(rest)

@@ -9,11 +9,10 @@ import argparse
 import os
 import shutil
 import subprocess
-import sys
 import time
 import unittest
 
-from paquet_comu import start_xvfb
+from paquet_comu import run_tests, start_xvfb
 
 APP_ID = "io.github.cub_developers.cub"
 
@@ -104,4 +103,4 @@ if __name__ == "__main__":
     known, rest = p.parse_known_args()
     config.cub = known.cub
     config.source_dir = known.source_dir
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    run_tests(rest)

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,22 +15,45 @@ class PlataformaFalsa : public ::testing::Test {
   void SetUp() override { fake_reiniciar(); }
 };
 
-TEST_F(PlataformaFalsa, RecordsEveryDrawLineInOrderAndDrawsItWithTheRasteriser) {
+TEST_F(PlataformaFalsa, RecordsEveryDrawLineInOrderAndDrawsIt) {
   ASSERT_EQ(CreateGraphWindow(1), 0);
-  const std::vector<crida_linia> crides = {
-      {0, 0, 800, 600, 15}, {-5, 300, 900, 300, 14}, {2147483647, 0, 0, 0, 0}, {3, 3, 3, 3, 1}};
+  // A black segment from far outside first, then a few short ones in the top left corner.
+  const std::vector<crida_linia> crides = {{2147483647, 0, 0, 0, 0}, {1, 1, 4, 1, 15},
+                                           {0, 0, 0, 2, 14},         {3, 3, 3, 3, 1},
+                                           {5, 0, 7, 2, 12},         {-5, 5, 2, 5, 10}};
   for (const crida_linia& c : crides) ASSERT_EQ(DrawLine(c.x1, c.y1, c.x2, c.y2, c.color), 0);
   EXPECT_EQ(fake_crides(), crides);
 
-  auto esperada = std::make_unique<imatge>();
-  std::memset(esperada.get(), 0, sizeof(imatge));
-  for (const crida_linia& c : crides)
-    rasteritzar(*esperada, c.x1, c.y1, c.x2, c.y2, static_cast<std::uint8_t>(c.color));
-  EXPECT_EQ(std::memcmp(&fake_imatge(), esperada.get(), sizeof(imatge)), 0);
+  // The corner, each pixel's colour in hexadecimal; the rest of the picture stays black.
+  const char* const esperada[] = {
+      "E....C..",  //
+      "EFFFF.C.",  //
+      "E......C",  //
+      "...1....",  //
+      "........",  //
+      "AAA.....",  //
+  };
+  const imatge& im = fake_imatge();
+  int pintats = 0;
+  for (int y = 0; y < kAltPixels; ++y) {
+    for (int x = 0; x < kAmplePixels; ++x) {
+      if (im.pixel[y][x] != 0) ++pintats;
+    }
+  }
+  int esperats = 0;
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const char c = esperada[y][x];
+      const int color = c == '.' ? 0 : (c <= '9' ? c - '0' : c - 'A' + 10);
+      if (color != 0) ++esperats;
+      EXPECT_EQ(im.pixel[y][x], color) << "at (" << x << ", " << y << ")";
+    }
+  }
+  EXPECT_EQ(pintats, esperats);
 
   fake_oblidar_crides();
   EXPECT_TRUE(fake_crides().empty());
-  EXPECT_EQ(fake_imatge().pixel[300][10], 14);  // forgetting the calls keeps the picture
+  EXPECT_EQ(fake_imatge().pixel[1][2], 15);  // forgetting the calls keeps the picture
 }
 
 TEST_F(PlataformaFalsa, RefusesWhatTheRealLibraryRefuses) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "base/constants.h"
@@ -108,8 +110,10 @@ TEST(ValorsInicials, StartValues) {
   EXPECT_EQ(s.puntvisio.x, 10.0F);
   EXPECT_EQ(s.puntvisio.y, 0.0F);
   EXPECT_EQ(s.puntvisio.z, 1.6F);
-  EXPECT_EQ(kPi, 3.14159274101257324F);  // the float nearest to pi
-  EXPECT_EQ(std::memcmp(&s.angle, &kPi, sizeof(float)), 0);
+  // pi is the float nearest to pi, 0x40490FDB, and the heading starts at it bit for bit.
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(kPi), 0x40490FDBU);
+  EXPECT_EQ(kPi, static_cast<float>(M_PI));
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(s.angle), 0x40490FDBU);
   EXPECT_EQ(s.opcio, 32);
   EXPECT_EQ(s.e, -0.5F);
   EXPECT_EQ(s.angle_rot, -0.01F);

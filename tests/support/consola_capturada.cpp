@@ -2,7 +2,17 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "base/consola.h"
+
+std::string capcalera_traca(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "CHIVATO\n%11dPuntA :( %11d , %11d )\n%11dPuntB :( %11d , %11d )\n", -1, x1, y1, -1,
+                x2, y2);
+  return text;
+}
 
 consola_capturada::consola_capturada() : f_(std::tmpfile()) {
   consola_descriptor(fileno(f_));

@@ -3,8 +3,12 @@
 // console writes to a temporary file's descriptor, through the same writes as to standard
 // output.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+
+// The three lines that begin the clipper's trace of the segment (x1, y1)-(x2, y2).
+std::string capcalera_traca(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
 
 class consola_capturada {
  public:

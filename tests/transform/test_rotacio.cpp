@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/comparacions.h"
 #include "support/consola_capturada.h"
@@ -134,51 +136,42 @@ TEST(RotacioCub, PointsOnTheAxisStay) {
   }
 }
 
-TEST(FerMatriu, PowerOfTwoMultiplesGiveTheSameMatrixBitForBit) {
-  // Also where the multiple's sum of squares is subnormal or infinite: the length never matters.
-  const preal direccions[] = {{1, 2, 3}, {0, 0, 1}, {-0.3F, 0.4F, 1e-3F}, {5, -7, 0.25F}};
-  const float factors[] = {2.0F,
-                           0.5F,
-                           std::ldexp(1.0F, -70),
-                           std::ldexp(1.0F, -75),
-                           std::ldexp(1.0F, 70),
-                           std::ldexp(1.0F, 100),
-                           std::ldexp(1.0F, -120)};
-  for (const preal& u : direccions) {
-    const matriu_rotacio m = fer_matriu(u, 0.7F);
-    for (float k : factors) {
-      SCOPED_TRACE(k);
-      EXPECT_TRUE(mateixa_matriu(fer_matriu(per(u, k), 0.7F), m));
-    }
-  }
-}
-
-TEST(FerMatriu, TinyOrHugeDirectionsTurnLikeTheirUnitDirection) {
-  // Taken as they stand, 1e-22 would grow the cube 0.23% per step and 1e20 shrink it by
-  // cos(angle).
+TEST(FerMatriu, AnyLengthOfTheDirectionTurnsAsTheDirectionDoes) {
+  // (a direction, another of the same way, whether the matrices are the same bit for bit or
+  // within rounding). A power-of-two multiple changes no rounding, also where its sum of squares
+  // is subnormal or infinite; a tiny or huge direction turns as its unit direction (taken as
+  // they stand, 1e-22 would grow the cube 0.23% per step and 1e20 shrink it by cos(angle)).
   struct cas {
-    preal u, unitat;
+    preal u, v;
+    bool bits;
   };
-  const cas casos[] = {
-      {{1e-22F, 0, 0}, {1, 0, 0}},    {{1e20F, 0, 0}, {1, 0, 0}}, {{0, -1e30F, 0}, {0, -1, 0}},
-      {{0, 0, 1e-45F}, {0, 0, 1}},    {{0, 0, 3e38F}, {0, 0, 1}}, {{1e-30F, 1e30F, 0}, {0, 1, 0}},
-      {{-3.4e38F, 0, 0}, {-1, 0, 0}},
-  };
-  for (const cas& c : casos) {
-    SCOPED_TRACE(c.u.x + c.u.y + c.u.z);
-    EXPECT_TRUE(mateixa_matriu(fer_matriu(c.u, 0.3F), fer_matriu(c.unitat, 0.3F)));
+  std::vector<cas> casos;
+  for (const preal& u : {preal{1, 2, 3}, {0, 0, 1}, {-0.3F, 0.4F, 1e-3F}, {5, -7, 0.25F}}) {
+    for (int e : {1, -1, -70, -75, 70, 100, -120})
+      casos.push_back({u, per(u, std::ldexp(1.0F, e)), true});
   }
-}
-
-TEST(FerMatriu, OtherMultiplesTurnTheSameWithinRounding) {
-  const preal u = {1, 2, 3};
-  const matriu_rotacio m = fer_matriu(u, 0.7F);
+  const cas unitats[] = {
+      {{1, 0, 0}, {1e-22F, 0, 0}, true},    {{1, 0, 0}, {1e20F, 0, 0}, true},
+      {{0, -1, 0}, {0, -1e30F, 0}, true},   {{0, 0, 1}, {0, 0, 1e-45F}, true},
+      {{0, 0, 1}, {0, 0, 3e38F}, true},     {{0, 1, 0}, {1e-30F, 1e30F, 0}, true},
+      {{-1, 0, 0}, {-3.4e38F, 0, 0}, true},
+  };
+  casos.insert(casos.end(), std::begin(unitats), std::end(unitats));
   for (float k : {3.0F, 1e-22F, 1e-19F, 1e19F, 1e20F, 1e-40F / 3.0F}) {
-    SCOPED_TRACE(k);
-    const matriu_rotacio mk = fer_matriu(per(u, k), 0.7F);
-    EXPECT_TRUE(a_prop(mk.c1, m.c1, 1e-6F));
-    EXPECT_TRUE(a_prop(mk.c2, m.c2, 1e-6F));
-    EXPECT_TRUE(a_prop(mk.c3, m.c3, 1e-6F));
+    casos.push_back({{1, 2, 3}, per({1, 2, 3}, k), false});
+  }
+  for (const cas& c : casos) {
+    SCOPED_TRACE(testing::Message() << "(" << c.v.x << ", " << c.v.y << ", " << c.v.z << ")");
+    for (float angle : {0.3F, 0.7F}) {
+      const matriu_rotacio m = fer_matriu(c.u, angle), mv = fer_matriu(c.v, angle);
+      if (c.bits) {
+        EXPECT_TRUE(mateixa_matriu(mv, m));
+      } else {
+        EXPECT_TRUE(a_prop(mv.c1, m.c1, 1e-6F));
+        EXPECT_TRUE(a_prop(mv.c2, m.c2, 1e-6F));
+        EXPECT_TRUE(a_prop(mv.c3, m.c3, 1e-6F));
+      }
+    }
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -89,23 +88,26 @@ void afegir(std::vector<crida_linia>& a, const std::vector<crida_linia>& b) {
 }
 
 TEST(Moviment, EachCommandErasesNamesAndDrawsInItsOrder) {
-  const float pi = 3.1415927F, e = -0.5F;
-  const float cs = std::cos(pi), sn = std::sin(pi);
+  const float pi = 3.1415927F;
   struct cas {
     int codi;
     const char* nom;
     bool tapa_primer;  // erases the lid before the cube
     bool o;            // the lid command: lid drawn before the cube
-    vista despres;     // the view each row of the command table gives from the start
+    vista despres;     // the view after it, near enough for the picture (the exact view and
+                       // heading: ExamplesOfTheViewAndHeading)
   };
+  // sin(pi) in single precision is -8.742278e-8, not 0: a step along the heading leaves the
+  // view point a hair off the plane y = 0 of face 5, which is then seen from its -y side.
+  const float hair = 4.371139e-8F;
   const cas casos[] = {
       {vk_right, "girar a la dreta", true, false, {{10, 0, 1.6F}, pi - 0.01F}},
       {vk_left, "girar a l'esquerra", false, false, {{10, 0, 1.6F}, pi + 0.01F}},
-      {vk_up, "endavant", true, false, {{10 + cs * e, 0 + sn * e, 1.6F}, pi}},
-      {vk_down, "enradere", true, false, {{10 - cs * e, 0 - sn * e, 1.6F}, pi}},
-      {',', "moviment esquerra", false, false, {{10 + sn * e, 0 - cs * e, 1.6F}, pi}},
-      {'.', "moviment dreta", true, false, {{10 - sn * e, 0 + cs * e, 1.6F}, pi}},
-      {vk_delete, "moviment dreta", true, false, {{10 - sn * e, 0 + cs * e, 1.6F}, pi}},
+      {vk_up, "endavant", true, false, {{10.5F, hair, 1.6F}, pi}},
+      {vk_down, "enradere", true, false, {{9.5F, -hair, 1.6F}, pi}},
+      {',', "moviment esquerra", false, false, {{10, -0.5F, 1.6F}, pi}},
+      {'.', "moviment dreta", true, false, {{10, 0.5F, 1.6F}, pi}},
+      {vk_delete, "moviment dreta", true, false, {{10, 0.5F, 1.6F}, pi}},
       {'o', "Obrir Tapa", false, true, {{10, 0, 1.6F}, pi}},
   };
   const escena inicial = escena_inicial();
@@ -119,8 +121,6 @@ TEST(Moviment, EachCommandErasesNamesAndDrawsInItsOrder) {
     premer({c.codi, 'S'});
     ASSERT_TRUE(ss.executar());
     const std::string text = ss.text();
-    EXPECT_TRUE(mateixos_bits(ss.s.puntvisio, c.despres.punt));
-    EXPECT_EQ(bits_de(ss.s.angle), bits_de(c.despres.angle));
 
     // Erasing: the lid from its start points (0, 0), the cube as the start picture in BLACK.
     const std::vector<crida_linia> tapa_negra(3, {0, 0, 0, 0, BLACK});
@@ -147,11 +147,7 @@ TEST(Moviment, EachCommandErasesNamesAndDrawsInItsOrder) {
 
 // The clipper's trace of a segment that lies wholly in the window: its header, then case "2".
 std::string dins(const crida_linia& c) {
-  char text[200];
-  std::snprintf(text, sizeof text,
-                "CHIVATO\n%11dPuntA :( %11d , %11d )\n%11dPuntB :( %11d , %11d )\n2\n", -1, c.x1,
-                c.y1, -1, c.x2, c.y2);
-  return text;
+  return capcalera_traca(c.x1, c.y1, c.x2, c.y2) + "2\n";
 }
 
 std::string traca(const std::vector<crida_linia>& crides) {

@@ -40,8 +40,8 @@ from .program import (A, ANSWERS, ARROWS, BLACK, COUNTER_1, E, G, HEIGHT, LAST_C
                       PALETTE, S, STEP, WHITE, WIDTH, X_PROMPT, YELLOW)
 from .sessions import (arrow_commands, blinking, fake_session, idle, picture_of_calls,
                        trace_prefix_problem, turning)
-from .process import Started, kill, terminate
-from .viewer import PipeReader, Viewer, xwd
+from .process import Started, cpu_seconds, kill, terminate
+from .viewer import PipeReader, Viewer, wait_for_window, xwd
 from .xlib import (KEY_PRESS, KEY_RELEASE, XTEST_GAP, Connection, WindowCloser, libx11, libxtst,
                    open_display, window_attributes, window_picture, xtest_keys)
 from .weston import Weston, WestonViewer, locate
@@ -55,8 +55,8 @@ __all__ = [
     "PALETTE", "S", "STEP", "WHITE", "WIDTH", "X_PROMPT", "YELLOW",
     "arrow_commands", "blinking", "fake_session", "idle", "picture_of_calls",
     "trace_prefix_problem", "turning",
-    "Started", "kill", "terminate",
-    "PipeReader", "Viewer", "xwd",
+    "Started", "cpu_seconds", "kill", "terminate",
+    "PipeReader", "Viewer", "wait_for_window", "xwd",
     "KEY_PRESS", "KEY_RELEASE", "XTEST_GAP", "Connection", "WindowCloser", "libx11", "libxtst",
     "open_display", "window_attributes", "window_picture", "xtest_keys",
     "Weston", "WestonViewer", "locate",

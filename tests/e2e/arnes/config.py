@@ -23,7 +23,8 @@ config = Config()
 
 def main():
     """Reads the harness's own options, then runs the calling file's unittest cases: exit
-    status 0 when all passed, 1 when one failed, SKIPPED when none failed but one was skipped."""
+    status 0 when all passed, 1 when one failed or none ran (a -k that matches nothing),
+    SKIPPED when none failed but one was skipped."""
     p = argparse.ArgumentParser(add_help=False)
     p.add_argument("--cub")
     p.add_argument("--source-dir")
@@ -38,5 +39,7 @@ def main():
     result = unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
     if not result.wasSuccessful():
         sys.exit(1)
+    if result.testsRun == 0:
+        sys.exit("harness: no test ran")
     # A case that could not run here is no pass: CTest shows the file as skipped.
     sys.exit(SKIPPED if result.skipped else 0)

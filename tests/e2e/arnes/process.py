@@ -16,6 +16,14 @@ def _send(proc, sig, group):
         pass  # it ended between the poll and the signal
 
 
+def cpu_seconds(pid):
+    """The CPU time process pid has used so far, all its threads, user and system, in whole
+    clock ticks."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def kill(proc, group=False):
     """Ends proc (its process group when group) with SIGKILL, as a crash would, and reaps it;
     nothing when it is None or has ended."""

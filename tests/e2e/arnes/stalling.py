@@ -14,13 +14,17 @@ class StallingServer:
     reply; without, nothing is ever answered."""
 
     def __init__(self, path=None, forward_to=None):
-        """path None: an X display's socket, on the first number from 600 that none holds
-        (self.display names it once started)."""
+        """path None: an X display's sockets, on the first number from 600 whose socket file and
+        abstract socket none holds (self.display names it once started). Xlib tries the
+        abstract one first, and abstract sockets belong to the network namespace, not the file
+        system: a number whose abstract socket another server holds (from outside a chroot,
+        say) would reach that server instead."""
         self.path = path
         self.display = None
         self.forward_to = forward_to
         self.held = []
         self.sock = None
+        self.abstract = None
 
     def __enter__(self):
         return self.start()
@@ -29,38 +33,54 @@ class StallingServer:
         self.stop()
 
     def start(self):
-        self.sock = socket.socket(socket.AF_UNIX)
         if self.path is not None:
+            self.sock = socket.socket(socket.AF_UNIX)
             self.sock.bind(self.path)
         else:
             os.makedirs("/tmp/.X11-unix", exist_ok=True)
             for n in range(600, 700):
-                # A bound path is never taken over: another run's server may hold it.
+                # A bound name is never taken over: another run's server may hold it.
+                path = "/tmp/.X11-unix/X%d" % n
+                abstract = socket.socket(socket.AF_UNIX)
                 try:
-                    self.sock.bind("/tmp/.X11-unix/X%d" % n)
+                    abstract.bind("\0" + path)
                 except OSError:
+                    abstract.close()
                     continue
-                self.path, self.display = "/tmp/.X11-unix/X%d" % n, ":%d" % n
+                sock = socket.socket(socket.AF_UNIX)
+                try:
+                    sock.bind(path)
+                except OSError:
+                    sock.close()
+                    abstract.close()
+                    continue
+                self.sock, self.abstract = sock, abstract
+                self.path, self.display = path, ":%d" % n
                 break
             else:
                 raise RuntimeError("no free X display number in 600..699")
-        self.sock.listen(16)
-        threading.Thread(target=self._accept, daemon=True).start()
+        for s in (self.sock, self.abstract):
+            if s is not None:
+                s.listen(16)
+                threading.Thread(target=self._accept, args=(s,), daemon=True).start()
         return self
 
     def stop(self):
         for s in self.held:
             s.close()
         self.held = []
+        if self.abstract is not None:
+            self.abstract.close()
+            self.abstract = None
         if self.sock is not None:
             self.sock.close()
             self.sock = None
             os.unlink(self.path)
 
-    def _accept(self):
+    def _accept(self, listening):
         while True:
             try:
-                c, _ = self.sock.accept()
+                c, _ = listening.accept()
             except OSError:
                 return
             self.held.append(c)

@@ -4,11 +4,12 @@ a thread of its own."""
 import collections
 import os
 import subprocess
+import tempfile
 import threading
 import time
 
 from .pictures import CONVERT, parse_xwd
-from .process import kill
+from .process import cpu_seconds, kill
 from .xlib import WindowCloser
 
 
@@ -18,9 +19,33 @@ def xwd(wid, env):
                           stderr=subprocess.PIPE, check=True).stdout
 
 
+def wait_for_window(env, search, running=None, timeout=15):
+    """Polls `xdotool search --onlyvisible` with the search arguments (["--pid", "N"], or
+    ["--name", "^cub$"]) under the display env names, until a window shows; returns its id.
+    running(): None while the program runs, else a text that says how it ended (the wait then
+    fails at once)."""
+    end = time.monotonic() + timeout
+    while True:
+        ended = running() if running is not None else None
+        if ended is not None:
+            raise RuntimeError("the program ended before its window was mapped: %s" % ended)
+        r = subprocess.run(["xdotool", "search", "--onlyvisible"] + list(search), env=env,
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        ids = r.stdout.split()
+        if ids:
+            return int(ids[0])
+        if time.monotonic() > end:
+            raise TimeoutError("no window within %ss" % timeout)
+        time.sleep(0.01)
+
+
 class PipeReader(threading.Thread):
     """Collects one pipe of the program, noting when it last grew. Every change is made and
-    announced under one condition, self.grew, which a subclass's own waits may use."""
+    announced under one condition, self.grew, which a subclass's own waits may use. A
+    subclass may read more slowly: at most CHUNK bytes at a time, PAUSE seconds apart."""
+
+    CHUNK = 65536
+    PAUSE = 0
 
     def __init__(self, pipe):
         super().__init__(daemon=True)
@@ -31,9 +56,11 @@ class PipeReader(threading.Thread):
 
     def run(self):
         while True:
-            chunk = os.read(self.pipe.fileno(), 65536)
+            chunk = os.read(self.pipe.fileno(), self.CHUNK)
             if not chunk:
                 break
+            if self.PAUSE:
+                time.sleep(self.PAUSE)
             now = time.monotonic()
             with self.grew:
                 self.data += chunk
@@ -124,17 +151,7 @@ class Viewer:
         time the window shows anything but black). Returns self; .wid is the window."""
         self.launch()
         end = self.launched_at + timeout
-        while self.wid is None:
-            self._check_running("before its window was mapped")
-            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.pid)],
-                               env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-            ids = r.stdout.split()
-            if ids:
-                self.wid = int(ids[0])
-                break
-            if time.monotonic() > end:
-                raise TimeoutError("no window within %ss; stderr: %r" % (timeout, self.stderr()))
-            time.sleep(0.01)
+        self.wait_window(timeout)
         while True:
             self._check_running("before its first frame")
             try:
@@ -146,6 +163,22 @@ class Viewer:
             if time.monotonic() > end:
                 raise TimeoutError("the window stayed black for %ss" % timeout)
             time.sleep(0.01)
+
+    def wait_window(self, timeout=15):
+        """Waits for the launched program's window to be mapped (without reading its pixels,
+        for which start() waits too); sets .wid."""
+        def running():
+            if self.proc.poll() is None:
+                return None
+            self.out_reader.join(2)
+            self.err_reader.join(2)
+            return "status %d; stderr: %r" % (self.proc.returncode, self.stderr())
+
+        try:
+            self.wid = wait_for_window(self.env, ["--pid", str(self.pid)], running, timeout)
+        except TimeoutError as e:
+            raise TimeoutError("%s; stderr: %r" % (e, self.stderr())) from None
+        return self
 
     def _check_running(self, when):
         if self.proc.poll() is not None:
@@ -188,9 +221,7 @@ class Viewer:
     def cpu_seconds(self):
         """The CPU time the program has used so far, all its threads, user and system, in
         whole clock ticks."""
-        with open("/proc/%d/stat" % self.pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        return cpu_seconds(self.pid)
 
     def wait_cpu_quiet(self, quiet=1.0, timeout=60):
         """Waits until the program has used at most one clock tick of CPU time over the last
@@ -311,13 +342,24 @@ class Viewer:
                        env=self.env, check=True)
         return self.wait_picture(lambda p: (p.width, p.height) == (width, height), timeout)
 
-    def wait_picture(self, predicate, timeout=5):
-        """Polls screenshots until predicate(picture) holds; returns that picture."""
+    def wait_picture(self, predicate, timeout=5, describe=repr, take=None):
+        """Polls screenshots (take(), by default self.picture()) until predicate(picture)
+        holds; returns that picture. At the time limit the failure shows the last one:
+        describe(picture), and the PNG it is saved as where ImageMagick is there."""
+        take = take or self.picture
         end = time.monotonic() + timeout
         while True:
-            p = self.picture()
+            p = take()
             if predicate(p):
                 return p
             if time.monotonic() > end:
-                raise TimeoutError("the window never showed the expected picture: %r" % p)
+                fd, path = tempfile.mkstemp(prefix="cub-shown-", suffix=".png")
+                os.close(fd)
+                try:
+                    p.save_png(path)
+                    saved = "saved as %s" % path
+                except (OSError, subprocess.CalledProcessError) as e:
+                    saved = "not saved: %s" % e
+                raise TimeoutError("the window never showed the expected picture in %ss: %s "
+                                   "(%s)" % (timeout, describe(p), saved))
             time.sleep(0.02)
