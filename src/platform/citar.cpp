@@ -29,8 +29,8 @@ char* citar(char* desti, std::size_t n, const char* text) {
   for (const char* p = text; *p != '\0' && sencer <= lloc; ++p) {
     sencer += mida(static_cast<unsigned char>(*p));
   }
-  // Cut, the text leaves room for the mark.
-  const std::size_t fins = sencer <= lloc ? lloc : (lloc >= kMidaTall ? lloc - kMidaTall : 0);
+  // Cut, the text leaves room for the mark (when there is room for it at all).
+  const std::size_t fins = sencer <= lloc || lloc < kMidaTall ? lloc : lloc - kMidaTall;
   std::size_t fet = 1;
   desti[0] = '"';
   for (const char* p = text; *p != '\0'; ++p) {
