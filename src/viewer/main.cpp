@@ -3,6 +3,7 @@
 
 #include "base/consola.h"
 #include "base/fallada.h"
+#include "platform/citar.h"
 #include "platform/platform.h"
 #include "viewer/principal.h"
 
@@ -39,6 +40,10 @@ bool fluxos_estandard(bool& sortida_tancada) {
   // Past a file-size limit (ulimit -f) a write fails with EFBIG, a failure with a message like
   // a full disk's, instead of the signal killing the program with a line cut.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Likewise a pipe whose reader has gone: the write fails with EPIPE, and the trace's end and
+  // the failure's message take their usual path instead of the signal ending the program
+  // silently.
+  std::signal(SIGPIPE, SIG_IGN);
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     if (fd == 1) sortida_tancada = true;
@@ -123,7 +128,10 @@ int main(int argc, char** argv) {
   if (argc >= 2) {
     const bool opcio =
         std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0;
-    std::fprintf(stderr, "cub: unexpected argument \"%s\"\n%s\n", opcio ? argv[2] : argv[1], kUs);
+    // Quoted with its control bytes shown, so that it cannot garble the terminal or the line.
+    char argument[200];
+    std::fprintf(stderr, "cub: unexpected argument %s\n%s\n",
+                 citar(argument, sizeof argument, opcio ? argv[2] : argv[1]), kUs);
     return 2;
   }
   return plat_executar(executar_cub);
