@@ -7,6 +7,7 @@
 #include "platform/cua.h"
 #include "platform/geometria.h"
 #include "platform/obertura.h"
+#include "platform/rectangle.h"
 #include "platform/raster.h"
 
 // Opening the window and the end of the system's entry come first, in obertura.
