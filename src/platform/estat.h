@@ -7,8 +7,8 @@
 #include "platform/cua.h"
 #include "platform/geometria.h"
 #include "platform/obertura.h"
-#include "platform/rectangle.h"
 #include "platform/raster.h"
+#include "platform/rectangle.h"
 
 // Opening the window and the end of the system's entry come first, in obertura.
 struct estat_finestra : obertura {

@@ -44,8 +44,7 @@ const cas kCasos[] = {
      "cannot open display \":9\\x1B\": no answer within 0.15 s", 150, 900},
     {"past the limit, nothing told of the thread", 150, nullptr, -1, kWindowNotOpen,
      "cannot open display \":9\\x1B\": no answer within 0.15 s", 150, 900},
-    {"the thread starved: its lost time does not count", 150, sempre_aturat, 400, 0, "", 400,
-     1500},
+    {"the thread starved: its lost time does not count", 150, sempre_aturat, 400, 0, "", 400, 1500},
     {"starved for ever: ended at four limits, saying so", 150, sempre_aturat, -1, kWindowNotOpen,
      "cannot open display \":9\\x1B\": no answer within 0.15 s, nor in the 0.45 s more that the "
      "program itself spent on or waiting for the processor",
@@ -76,8 +75,7 @@ TEST(Obertura, TheAnswerIsWaitedForWithinTheLimitAndPastItTheDisplayIsNamed) {
     char motiu[kMidaMotiu];
     g_inici = rellotge::now();
     const std::int32_t r = demanar_obertura(*o, motiu);
-    const auto ms =
-        std::chrono::duration_cast<milliseconds>(rellotge::now() - g_inici).count();
+    const auto ms = std::chrono::duration_cast<milliseconds>(rellotge::now() - g_inici).count();
     EXPECT_EQ(r, c.resultat);
     EXPECT_EQ(std::string(motiu), c.motiu);
     EXPECT_GE(ms, c.minim_ms);

@@ -69,9 +69,9 @@ std::int32_t obrir_en_ordre(const finestra_backend* const* ordre, int n, char* m
     if (fet + 1 >= mida) continue;
     // Each backend's reason in turn; the first leaves room for the second's.
     const std::size_t lloc = i + 1 < n ? (mida - fet) / 2 : mida - fet;
-    const int escrit = n > 1 ? std::snprintf(motiu + fet, lloc, "%s%s: %s", i > 0 ? "; " : "",
-                                             ordre[i]->nom, m)
-                             : std::snprintf(motiu + fet, lloc, "%s", m);
+    const int escrit =
+        n > 1 ? std::snprintf(motiu + fet, lloc, "%s%s: %s", i > 0 ? "; " : "", ordre[i]->nom, m)
+              : std::snprintf(motiu + fet, lloc, "%s", m);
     if (escrit < 0) continue;
     if (static_cast<std::size_t>(escrit) < lloc) {
       fet += static_cast<std::size_t>(escrit);

@@ -11,7 +11,7 @@ inline constexpr const char* kVariableTermini = "CUB_DISPLAY_TIMEOUT";
 inline constexpr double kTerminiMaxim = 86400;  // seconds: a day
 
 struct termini_pantalla {
-  std::int64_t ns = 0;  // 0: no limit
+  std::int64_t ns = 0;    // 0: no limit
   char mostrat[32] = {};  // the limit as a number of seconds, for the messages ("5", "0.5")
 };
 

@@ -33,9 +33,12 @@ const cas_ordre kCasos[] = {
     {"CUB_BACKEND over the old name", {"x11", "wayland", nullptr, false}, 1, x11, x11, nullptr},
     {"an empty CUB_BACKEND is unset", {"", "x11", "w", false}, 1, x11, x11, nullptr},
     {"unknown", {"evdev", nullptr, "wayland-0", false}, 0, x11, x11, "CUB_BACKEND"},
-    {"unknown by the old name", {nullptr, "evdev", nullptr, false}, 0, x11, x11,
-     "SDL_VIDEODRIVER"},
-    {"the old name unknown beside a good one", {"x11", "dummy", nullptr, false}, 0, x11, x11,
+    {"unknown by the old name", {nullptr, "evdev", nullptr, false}, 0, x11, x11, "SDL_VIDEODRIVER"},
+    {"the old name unknown beside a good one",
+     {"x11", "dummy", nullptr, false},
+     0,
+     x11,
+     x11,
      "SDL_VIDEODRIVER"},
     {"case matters", {"X11", nullptr, nullptr, false}, 0, x11, x11, "CUB_BACKEND"},
     {"sdl is gone", {"sdl", nullptr, nullptr, false}, 0, x11, x11, "CUB_BACKEND"},
@@ -49,7 +52,7 @@ TEST(Ordre, TheEnvironmentGivesTheOrderOrNamesTheValueThatNamesNoWindowSystem) {
     if (c.n == 0) {
       EXPECT_STREQ(o.variable, c.variable);
       EXPECT_STREQ(o.valor, std::string(c.variable) == "CUB_BACKEND" ? c.entorn.cub_backend
-                                                                      : c.entorn.sdl_videodriver);
+                                                                     : c.entorn.sdl_videodriver);
       continue;
     }
     EXPECT_EQ(o.ordre[0], c.primer);

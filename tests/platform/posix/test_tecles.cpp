@@ -15,8 +15,8 @@ namespace {
 constexpr std::uint32_t kLeft = 0xff51, kUp = 0xff52, kRight = 0xff53, kDown = 0xff54,
                         kDelete = 0xffff, kReturn = 0xff0d, kKpEnter = 0xff8d, kEscape = 0xff1b,
                         kBackSpace = 0xff08, kTab = 0xff09, kF1 = 0xffbe, kShiftL = 0xffe1,
-                        kCapsLock = 0xffe5, kHome = 0xff50, kKpDecimal = 0xffae,
-                        kKpDelete = 0xff9f, kNoSymbol = 0;
+                        kCapsLock = 0xffe5, kHome = 0xff50, kKpDecimal = 0xffae, kKpDelete = 0xff9f,
+                        kNoSymbol = 0;
 
 TEST(CodiDeKeysym, OnlyKeysThatMakeNoTextHaveACode) {
   struct cas {
