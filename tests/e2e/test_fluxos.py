@@ -400,6 +400,53 @@ class Streams(WithXvfb):
                 self.assertGreaterEqual(took, float(shown))
                 self.assertLess(took, float(shown) + 3)
 
+    def test_a_starved_program_does_not_blame_a_working_display(self):
+        # Pinned to one core at nice 19 beside eight busy loops on it, the program gets a
+        # sliver of the processor: its own lost time is no silence of the display's, so the
+        # window opens within the extended wait, or the message says where the time went.
+        core = sorted(os.sched_getaffinity(0))[-1]
+        busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"],
+                                 preexec_fn=lambda: os.sched_setaffinity(0, {core}))
+                for _ in range(8)]
+        for b in busy:
+            self.addCleanup(b.wait)
+            self.addCleanup(b.kill)
+
+        def starved():
+            os.sched_setaffinity(0, {core})
+            os.nice(19)
+
+        e = dict(self.env, CUB_DISPLAY_TIMEOUT="1")
+        t = time.monotonic()
+        p = subprocess.Popen([config.cub], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, env=e, preexec_fn=starved,
+                             start_new_session=True)
+        self.addCleanup(self.end, p)
+        opened = False
+        end = time.monotonic() + 20
+        while p.poll() is None and time.monotonic() < end:
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^cub$"],
+                               env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            if r.stdout.split():
+                opened = True
+                break
+            time.sleep(0.05)
+        took = time.monotonic() - t
+        for b in busy:
+            b.kill()
+        if opened:
+            print("starved: the window showed %.3f s after the launch" % took, file=sys.stderr)
+            subprocess.run(["xdotool", "key", "S"], env=self.env, check=True)
+            p.communicate(timeout=20)
+            self.assertEqual(p.returncode, 0)
+            return
+        _, err = p.communicate(timeout=20)
+        print("starved: status %s, %.3f s after the launch: %r" % (p.returncode, took, err),
+              file=sys.stderr)
+        self.assertEqual(p.returncode, 1)
+        self.assertRegex(err.decode(), r"no answer within 1 s, nor in the [0-9.]+ s more that "
+                         r"the program itself spent on or waiting for the processor\n$")
+
 
 if __name__ == "__main__":
     arnes.main()
