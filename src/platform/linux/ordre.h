@@ -15,7 +15,7 @@ struct entorn_finestra {
   const char* cub_backend = nullptr;      // CUB_BACKEND
   const char* sdl_videodriver = nullptr;  // SDL_VIDEODRIVER, its old name
   const char* wayland_display = nullptr;  // WAYLAND_DISPLAY
-  bool socol_wayland = false;             // a socket wayland-0 in XDG_RUNTIME_DIR
+  bool socol_wayland = false;  // WAYLAND_SOCKET, or a socket wayland-0 in XDG_RUNTIME_DIR
 };
 
 struct ordre_finestra {

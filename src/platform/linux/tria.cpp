@@ -42,7 +42,10 @@ void triar() {
   e.cub_backend = std::getenv("CUB_BACKEND");
   e.sdl_videodriver = std::getenv("SDL_VIDEODRIVER");
   e.wayland_display = std::getenv("WAYLAND_DISPLAY");
-  e.socol_wayland = e.wayland_display == nullptr && socol_wayland();
+  // A compositor that started the program may hand it its connection instead of a name.
+  const char* socol = std::getenv("WAYLAND_SOCKET");
+  e.socol_wayland =
+      (socol != nullptr && socol[0] != '\0') || (e.wayland_display == nullptr && socol_wayland());
   const ordre_finestra o = triar_ordre(e);
   if (o.n == 0) {
     char valor[kMidaMotiu / 2];
