@@ -418,10 +418,11 @@ class Streams(WithXvfb):
 
         e = dict(self.env, CUB_DISPLAY_TIMEOUT="1")
         t = time.monotonic()
+        # In the busy loops' session: the scheduler weighs sessions against each other first.
         p = subprocess.Popen([config.cub], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, env=e, preexec_fn=starved,
-                             start_new_session=True)
-        self.addCleanup(self.end, p)
+                             stderr=subprocess.PIPE, env=e, preexec_fn=starved)
+        self.addCleanup(p.wait)
+        self.addCleanup(p.kill)
         opened = False
         end = time.monotonic() + 20
         while p.poll() is None and time.monotonic() < end:

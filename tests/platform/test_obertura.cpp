@@ -26,29 +26,40 @@ std::int64_t sempre_aturat() {
 std::int64_t mai_aturat() {
   return 0;
 }
+// A window thread waiting for the processor now, its wait not yet counted by the scheduler.
+bool a_punt() {
+  return true;
+}
 
 struct cas {
   const char* nom;
   std::int64_t limit_ms;  // 0: none
   std::int64_t (*propi)();
+  bool (*a_punt)();
   int resposta_ms;  // when the window thread answers; -1 never
   std::int32_t resultat;
   const char* motiu;  // the start of the reason
   int minim_ms, maxim_ms;
 };
 
+constexpr const char* kProcessador =
+    "cannot open display \":9\\x1B\": no answer within 0.15 s, nor in the 0.45 s more that the "
+    "program itself spent on or waiting for the processor";
+
 const cas kCasos[] = {
-    {"no limit: the answer however late", 0, nullptr, 300, 0, "", 300, 2000},
-    {"within the limit", 1000, mai_aturat, 50, 0, "", 50, 900},
-    {"past the limit", 150, mai_aturat, -1, kWindowNotOpen,
+    {"no limit: the answer however late", 0, nullptr, nullptr, 300, 0, "", 300, 2000},
+    {"within the limit", 1000, mai_aturat, nullptr, 50, 0, "", 50, 900},
+    {"past the limit", 150, mai_aturat, nullptr, -1, kWindowNotOpen,
      "cannot open display \":9\\x1B\": no answer within 0.15 s", 150, 900},
-    {"past the limit, nothing told of the thread", 150, nullptr, -1, kWindowNotOpen,
+    {"past the limit, nothing told of the thread", 150, nullptr, nullptr, -1, kWindowNotOpen,
      "cannot open display \":9\\x1B\": no answer within 0.15 s", 150, 900},
-    {"the thread starved: its lost time does not count", 150, sempre_aturat, 400, 0, "", 400, 1500},
-    {"starved for ever: ended at four limits, saying so", 150, sempre_aturat, -1, kWindowNotOpen,
-     "cannot open display \":9\\x1B\": no answer within 0.15 s, nor in the 0.45 s more that the "
-     "program itself spent on or waiting for the processor",
-     600, 1500},
+    {"the thread starved: its lost time does not count", 150, sempre_aturat, nullptr, 400, 0, "",
+     400, 1500},
+    {"waiting for the processor, not yet counted", 150, mai_aturat, a_punt, 400, 0, "", 400, 1500},
+    {"starved for ever: ended at four limits, saying so", 150, sempre_aturat, nullptr, -1,
+     kWindowNotOpen, kProcessador, 600, 1500},
+    {"waiting for the processor for ever", 150, mai_aturat, a_punt, -1, kWindowNotOpen,
+     kProcessador, 600, 1500},
 };
 
 TEST(Obertura, TheAnswerIsWaitedForWithinTheLimitAndPastItTheDisplayIsNamed) {
@@ -57,7 +68,7 @@ TEST(Obertura, TheAnswerIsWaitedForWithinTheLimitAndPastItTheDisplayIsNamed) {
     auto o = std::make_unique<obertura>();
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(c.limit_ms) / 1000);
-    posar_termini(*o, c.limit_ms * 1'000'000, text, c.propi);
+    posar_termini(*o, c.limit_ms * 1'000'000, text, c.propi, c.a_punt);
     std::thread finestra([&] {
       if (!esperar_demanda(*o)) return;
       anunciar_pantalla(*o, ":9\x1b");

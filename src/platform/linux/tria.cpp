@@ -70,7 +70,8 @@ void llegir_limit() {
                  kVariableTermini, citar(valor, sizeof valor, text));
     std::exit(2);
   }
-  posar_termini(finestra_compartida(), t.ns, t.mostrat, temps_propi_fil_principal);
+  posar_termini(finestra_compartida(), t.ns, t.mostrat, temps_propi_fil_principal,
+                fil_principal_a_punt);
 }
 
 void preparar() {

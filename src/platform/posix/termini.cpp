@@ -1,6 +1,7 @@
 #include "platform/posix/termini.h"
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -88,4 +89,33 @@ std::int64_t temps_propi_fil_principal() {
     p = r.ptr;
   }
   return total;
+}
+
+bool fil_principal_a_punt() {
+  char cami[64];
+  std::snprintf(cami, sizeof cami, "/proc/self/task/%ld/stat", static_cast<long>(getpid()));
+  const int fd = open(cami, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[512];
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (n <= 0) return false;
+  text[n] = '\0';
+  // "pid (name) state ...": the name may hold anything, so the state follows the last ')'.
+  const char* p = std::strrchr(text, ')');
+  if (p == nullptr || p[1] != ' ') return false;
+  if (p[2] == 'R') return true;
+  if (p[2] != 'S') return false;
+  // Asleep on a lock: waiting for another thread of the program (one kept off the processor
+  // while it holds the lock, say), not for a server.
+  std::snprintf(cami, sizeof cami, "/proc/self/task/%ld/syscall", static_cast<long>(getpid()));
+  const int sc = open(cami, O_RDONLY | O_CLOEXEC);
+  if (sc < 0) return false;
+  const ssize_t m = read(sc, text, sizeof text - 1);
+  close(sc);
+  if (m <= 0) return false;
+  text[m] = '\0';
+  long crida = -1;
+  const auto r = std::from_chars(text, text + m, crida);
+  return r.ec == std::errc{} && crida == SYS_futex;
 }

@@ -27,3 +27,8 @@ bool llegir_termini(const char* text, termini_pantalla& t);
 // grows here while the window thread opens the display is the program's own time, not the
 // server's.
 std::int64_t temps_propi_fil_principal();
+
+// Whether the process's main thread is held up by the program itself now: running, waiting for
+// the processor, or asleep on a lock another of its threads holds (not asleep waiting for a
+// server's answer, say); false when that cannot be read.
+bool fil_principal_a_punt();

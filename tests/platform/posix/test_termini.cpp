@@ -63,6 +63,10 @@ TEST(Termini, TheReadersFormsFrom0ToADayAreTakenAndShownAsNumbersAnythingElseRef
   }
 }
 
+TEST(Termini, TheMainThreadIsRunningWhileItAsks) {
+  EXPECT_TRUE(fil_principal_a_punt());
+}
+
 TEST(Termini, TheWindowThreadsOwnTimeGrows) {
   const std::int64_t abans = temps_propi_fil_principal();
   if (abans < 0) GTEST_SKIP() << "no scheduler statistics here";
