@@ -35,7 +35,8 @@ struct obertura {
 // ever) for the window thread's answer; text is the limit as the message shows it. The
 // program's own lost time is not the display's and does not count, up to three times the limit
 // more: what temps_propi tells (the window thread's time on the processor or waiting for it,
-// growing), and while a_punt says the window thread is held up by the program now, a tenth
+// growing), and while a_punt says a thread of the program (the window thread, or one it waits
+// for) is running or waiting for the processor now, a tenth
 // of the limit at a time (either nullptr: nothing told). Past the limit the answer is
 // WINDOW_NOT_OPEN naming the display announced, and the window thread is left where it waits.
 void posar_termini(obertura& o, std::int64_t ns, const char* text, std::int64_t (*temps_propi)(),

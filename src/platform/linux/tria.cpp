@@ -71,7 +71,7 @@ void llegir_limit() {
     std::exit(2);
   }
   posar_termini(finestra_compartida(), t.ns, t.mostrat, temps_propi_fil_principal,
-                fil_principal_a_punt);
+                altre_fil_a_punt);
 }
 
 void preparar() {

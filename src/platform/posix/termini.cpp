@@ -91,9 +91,12 @@ std::int64_t temps_propi_fil_principal() {
   return total;
 }
 
-bool fil_principal_a_punt() {
+namespace {
+
+// Whether the thread tid of this process is running or waiting for the processor now.
+bool a_punt(const char* tid) {
   char cami[64];
-  std::snprintf(cami, sizeof cami, "/proc/self/task/%ld/stat", static_cast<long>(getpid()));
+  std::snprintf(cami, sizeof cami, "/proc/self/task/%s/stat", tid);
   const int fd = open(cami, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   char text[512];
@@ -103,19 +106,32 @@ bool fil_principal_a_punt() {
   text[n] = '\0';
   // "pid (name) state ...": the name may hold anything, so the state follows the last ')'.
   const char* p = std::strrchr(text, ')');
-  if (p == nullptr || p[1] != ' ') return false;
-  if (p[2] == 'R') return true;
-  if (p[2] != 'S') return false;
-  // Asleep on a lock: waiting for another thread of the program (one kept off the processor
-  // while it holds the lock, say), not for a server.
-  std::snprintf(cami, sizeof cami, "/proc/self/task/%ld/syscall", static_cast<long>(getpid()));
-  const int sc = open(cami, O_RDONLY | O_CLOEXEC);
-  if (sc < 0) return false;
-  const ssize_t m = read(sc, text, sizeof text - 1);
-  close(sc);
-  if (m <= 0) return false;
-  text[m] = '\0';
-  long crida = -1;
-  const auto r = std::from_chars(text, text + m, crida);
-  return r.ec == std::errc{} && crida == SYS_futex;
+  return p != nullptr && p[1] == ' ' && p[2] == 'R';
+}
+
+}  // namespace
+
+bool altre_fil_a_punt() {
+  const int dir = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  char jo[24];
+  std::snprintf(jo, sizeof jo, "%ld", static_cast<long>(syscall(SYS_gettid)));
+  bool trobat = false;
+  alignas(8) char entrades[4096];
+  for (;;) {
+    const long n = syscall(SYS_getdents64, dir, entrades, sizeof entrades);
+    if (n <= 0) break;
+    for (long i = 0; i < n && !trobat;) {
+      // struct linux_dirent64: inode (8), offset (8), record length (2), type (1), name.
+      unsigned short mida = 0;
+      std::memcpy(&mida, entrades + i + 16, sizeof mida);
+      const char* nom = entrades + i + 19;
+      if (nom[0] >= '0' && nom[0] <= '9' && std::strcmp(nom, jo) != 0) trobat = a_punt(nom);
+      if (mida == 0) break;
+      i += mida;
+    }
+    if (trobat) break;
+  }
+  close(dir);
+  return trobat;
 }

@@ -28,7 +28,8 @@ bool llegir_termini(const char* text, termini_pantalla& t);
 // server's.
 std::int64_t temps_propi_fil_principal();
 
-// Whether the process's main thread is held up by the program itself now: running, waiting for
-// the processor, or asleep on a lock another of its threads holds (not asleep waiting for a
-// server's answer, say); false when that cannot be read.
-bool fil_principal_a_punt();
+// Whether a thread of the process other than the caller is running or waiting for the
+// processor now: the window thread, or a thread it waits for, held up by the program's own
+// work or the processor, not asleep waiting for a server's answer; false when that cannot be
+// read.
+bool altre_fil_a_punt();

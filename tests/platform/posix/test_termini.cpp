@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 
 #include "platform/posix/termini.h"
 
@@ -63,8 +68,33 @@ TEST(Termini, TheReadersFormsFrom0ToADayAreTakenAndShownAsNumbersAnythingElseRef
   }
 }
 
-TEST(Termini, TheMainThreadIsRunningWhileItAsks) {
-  EXPECT_TRUE(fil_principal_a_punt());
+TEST(Termini, AnotherThreadIsSeenRunningButNotAsleep) {
+  EXPECT_FALSE(altre_fil_a_punt());  // the caller alone runs
+  std::atomic<bool> fi{false};
+  std::thread ocupat([&] {
+    while (!fi) {
+    }
+  });
+  bool vist = false;
+  for (int i = 0; i < 100 && !vist; ++i) vist = altre_fil_a_punt();
+  fi = true;
+  ocupat.join();
+  EXPECT_TRUE(vist);
+  std::mutex m;
+  std::condition_variable cv;
+  bool despert = false;
+  std::thread adormit([&] {
+    std::unique_lock<std::mutex> l(m);
+    cv.wait(l, [&] { return despert; });
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(altre_fil_a_punt());
+  {
+    std::lock_guard<std::mutex> l(m);
+    despert = true;
+  }
+  cv.notify_all();
+  adormit.join();
 }
 
 TEST(Termini, TheWindowThreadsOwnTimeGrows) {
