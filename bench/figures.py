@@ -1,5 +1,5 @@
-"""Every figure of the viewer on X11 in one run, beside the floor of its stack (bench/terra.cpp:
-the least SDL2 program that opens the same window the same way), quoted as medians, the 99th
+"""Every figure of the viewer on X11 in one run, beside the floor of its stack (terra: the
+least plain Xlib program that opens the same window the same way), quoted as medians, the 99th
 percentile where a tail matters, and ratios to the floor; then one table with the goals.
 
     python3 bench/figures.py [BUILD_DIR]     measure (bench/figures.sh builds BUILD_DIR first),
@@ -31,7 +31,7 @@ from measure import (ROOT, README, Figure, beside, google_benchmark,
                      REPEAT_DELAY_MS, REPEAT_RATE)
 
 TITLE = "X11 (Xvfb)"
-FLOOR = "`bench/terra.cpp`, the least SDL2 program that opens the same window the same way"
+FLOOR = "`terra`, the least plain Xlib program that opens the same window the same way"
 
 # The session figures beside the floor, the spinning copy's idle CPU after the idle figures,
 # then what is measured of the viewer alone.

@@ -2,8 +2,9 @@
 # Builds what the figures need and prints every figure with its goal, one table a platform,
 # each beside the least program of that platform in the same run:
 #   X11      build/figures (a release build with the benchmarks, the viewer, its spinning copy
-#            cub_gira and the SDL floor terra), under Xvfb;
-#   Wayland  the same build's viewer beside terra_wayland, under weston nested in Xvfb;
+#            cub_gira and the plain Xlib floor terra), under Xvfb;
+#   Wayland  the same build's viewer beside the plain wl_shm floor terra_wayland, under weston
+#            nested in Xvfb;
 #   Windows  build/windows-figures (cub.exe and the Win32 floor terra.exe), under Wine and Xvfb.
 # Then the X11 start-up's timeline beside the floor's (bench/startup.py). About ten minutes
 # after the build. Nothing here is a test: the figures are printed, never

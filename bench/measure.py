@@ -320,7 +320,7 @@ class Weston:
 
     def program(self, env):
         e = dict(os.environ if env is None else env, XDG_RUNTIME_DIR=self.runtime,
-                 WAYLAND_DISPLAY=WESTON_SOCKET, SDL_VIDEODRIVER="wayland")
+                 WAYLAND_DISPLAY=WESTON_SOCKET, CUB_BACKEND="wayland")
         return None, e
 
     def prepare(self, c):

@@ -1,8 +1,7 @@
 """What the X server's shared memory (MIT-SHM) is worth on each key: the viewer and the floor
-(bench/terra.cpp) on an Xvfb that offers the extension and on one that does not, sessions
+(terra) on an Xvfb that offers the extension and on one that does not, sessions
 interleaved; CPU per arrow key with each thread's share and its wake-ups, and key to screen,
-as medians. The floor's SDL surface goes through shared memory where it can, the whole window
-at each key; the viewer sends only the rectangle that changed, through the connection's
+as medians. The viewer sends only the rectangle that changed, through the connection's
 socket on either server. Nothing here is asserted: the figures are printed.
 
     python3 bench/shared_memory.py [BUILD_DIR (build/figures)] [ROUNDS (3)]

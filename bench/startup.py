@@ -2,7 +2,7 @@
 first complete frame, as medians of start-ups interleaved with the floor's, each under an
 Xvfb of its own. The steps are timed from inside each program by startup_marks.so (built
 beside them from bench/startup_marks.cpp, preloaded, the programs unchanged), which notes the
-program's first call of each of a few SDL and Xlib functions; the map and the frame are seen
+program's first call of each of a few Xlib and libwayland functions; the map and the frame are seen
 from outside, as bench/figures.py sees them. Nothing here is asserted: the timeline is
 printed.
 
@@ -10,12 +10,12 @@ printed.
 
 The marks, in ms after the launch (the fork):
   loaded              every library loaded and relocated, main not yet run
-  sdl_init(_done)     SDL_Init called (and returned): SDL's start, its X connection and set-up
+  connect(_done)      XOpenDisplay or wl_display_connect called (and returned): the connection
+                      and its set-up
   thread              the viewer starts its system's thread (the floor has none)
-  create_window(_done) SDL_CreateWindow called (and returned)
-  show_window         the viewer shows its window, with the first picture handed over
-  picture(_done)      the first picture sent: the viewer's XPutImage, the floor's
-                      SDL_UpdateWindowSurface
+  create_window(_done) XCreateWindow or XCreateSimpleWindow called (and returned)
+  show_window         XMapWindow: the window shown, with the first picture handed over
+  picture(_done)      the first picture sent (XPutImage)
   mapped              the X server reports the window mapped
   frame               the first complete frame seen in the window
 """
@@ -30,14 +30,14 @@ import measure
 from arnes.viewer import Viewer
 from arnes.xlib import Connection
 
-MARKS = ("loaded", "sdl_init", "sdl_init_done", "thread", "create_window",
+MARKS = ("loaded", "connect", "connect_done", "thread", "create_window",
          "create_window_done", "show_window", "picture", "picture_done", "mapped", "frame")
-SPANS = (("launch", "loaded", "exec and the dynamic loader: SDL, Xlib and the C++ runtime"),
-         ("loaded", "sdl_init", "main up to SDL_Init"),
-         ("sdl_init", "sdl_init_done", "SDL_Init: SDL's start, the X connection and set-up"),
-         ("sdl_init_done", "create_window", "SDL_Init's return to SDL_CreateWindow (the "
-          "viewer: its second thread starts and asks for the window)"),
-         ("create_window", "create_window_done", "SDL_CreateWindow"),
+SPANS = (("launch", "loaded", "exec and the dynamic loader: Xlib, libwayland and the C++ runtime"),
+         ("loaded", "connect", "main up to the connection (the viewer: its second thread starts "
+          "and asks for the window)"),
+         ("connect", "connect_done", "the connection to the display and its set-up"),
+         ("connect_done", "create_window", "the connection's return to the window's making"),
+         ("create_window", "create_window_done", "the window made"),
          ("create_window_done", "picture", "the window made to the first picture sent"),
          ("picture", "frame", "the first picture sent to the first complete frame seen"),
          ("launch", "mapped", "launch to the window mapped"),

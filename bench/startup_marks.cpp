@@ -1,10 +1,9 @@
 // The start-up's steps, timed from inside a program without changing it: preloaded
-// (LD_PRELOAD) into the viewer or the floor by bench/startup.py, this wraps the few SDL and
-// Xlib calls that bound each step and appends "name seconds" lines (CLOCK_REALTIME, the first
-// call of each name only) to the file named by CUB_STARTUP_MARKS. Calls SDL makes inside
-// itself are not seen: only the program's own calls into SDL and Xlib.
+// (LD_PRELOAD) into the viewer or the floor by bench/startup.py, this wraps the few Xlib and
+// libwayland calls that bound each step and appends "name seconds" lines (CLOCK_REALTIME, the
+// first call of each name only) to the file named by CUB_STARTUP_MARKS. Only calls into the
+// libraries' exported functions are seen, the program's and other libraries' alike.
 
-#include <SDL.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -15,6 +14,9 @@
 #include <cstdlib>
 #include <ctime>
 
+struct wl_display;
+struct wl_surface;
+
 namespace {
 
 int g_fitxer = -1;
@@ -22,8 +24,8 @@ unsigned g_vistes = 0;  // a bit per mark already written
 
 enum marca : unsigned {
   kCarregat,
-  kSdlInit,
-  kSdlInitFet,
+  kConnectar,
+  kConnectarFet,
   kFil,
   kCrearFinestra,
   kCrearFinestraFet,
@@ -31,7 +33,7 @@ enum marca : unsigned {
   kPrimeraImatge,
   kPrimeraImatgeFeta,
 };
-constexpr const char* kNoms[] = {"loaded",      "sdl_init",      "sdl_init_done",
+constexpr const char* kNoms[] = {"loaded",      "connect",       "connect_done",
                                  "thread",      "create_window", "create_window_done",
                                  "show_window", "picture",       "picture_done"};
 
@@ -62,35 +64,49 @@ __attribute__((constructor)) void obrir() {
 
 extern "C" {
 
-int SDL_Init(Uint32 banderes) {
-  static auto* const original = seguent<int (*)(Uint32)>("SDL_Init");
-  marcar(kSdlInit);
-  const int r = original(banderes);
-  marcar(kSdlInitFet);
-  return r;
+Display* XOpenDisplay(const char* nom) {
+  static auto* const original = seguent<Display* (*)(const char*)>("XOpenDisplay");
+  marcar(kConnectar);
+  Display* d = original(nom);
+  marcar(kConnectarFet);
+  return d;
 }
 
-SDL_Window* SDL_CreateWindow(const char* titol, int x, int y, int w, int h, Uint32 banderes) {
+wl_display* wl_display_connect(const char* nom) {
+  static auto* const original = seguent<wl_display* (*)(const char*)>("wl_display_connect");
+  marcar(kConnectar);
+  wl_display* d = original(nom);
+  marcar(kConnectarFet);
+  return d;
+}
+
+Window XCreateWindow(Display* d, Window pare, int x, int y, unsigned w, unsigned h, unsigned vora,
+                     int fons, unsigned classe, Visual* v, unsigned long mascara,
+                     XSetWindowAttributes* a) {
   static auto* const original =
-      seguent<SDL_Window* (*)(const char*, int, int, int, int, Uint32)>("SDL_CreateWindow");
+      seguent<Window (*)(Display*, Window, int, int, unsigned, unsigned, unsigned, int, unsigned,
+                         Visual*, unsigned long, XSetWindowAttributes*)>("XCreateWindow");
   marcar(kCrearFinestra);
-  SDL_Window* f = original(titol, x, y, w, h, banderes);
+  const Window f = original(d, pare, x, y, w, h, vora, fons, classe, v, mascara, a);
   marcar(kCrearFinestraFet);
   return f;
 }
 
-void SDL_ShowWindow(SDL_Window* f) {
-  static auto* const original = seguent<void (*)(SDL_Window*)>("SDL_ShowWindow");
-  marcar(kMostrarFinestra);
-  original(f);
+Window XCreateSimpleWindow(Display* d, Window pare, int x, int y, unsigned w, unsigned h,
+                           unsigned vora, unsigned long color_vora, unsigned long color_fons) {
+  static auto* const original =
+      seguent<Window (*)(Display*, Window, int, int, unsigned, unsigned, unsigned, unsigned long,
+                         unsigned long)>("XCreateSimpleWindow");
+  marcar(kCrearFinestra);
+  const Window f = original(d, pare, x, y, w, h, vora, color_vora, color_fons);
+  marcar(kCrearFinestraFet);
+  return f;
 }
 
-int SDL_UpdateWindowSurface(SDL_Window* f) {
-  static auto* const original = seguent<int (*)(SDL_Window*)>("SDL_UpdateWindowSurface");
-  marcar(kPrimeraImatge);
-  const int r = original(f);
-  marcar(kPrimeraImatgeFeta);
-  return r;
+int XMapWindow(Display* d, Window f) {
+  static auto* const original = seguent<int (*)(Display*, Window)>("XMapWindow");
+  marcar(kMostrarFinestra);
+  return original(d, f);
 }
 
 int XPutImage(Display* d, Drawable dw, GC gc, XImage* im, int sx, int sy, int dx, int dy,

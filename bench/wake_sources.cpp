@@ -1,15 +1,12 @@
 // What wakes each thread of a program, counted from inside it without changing it: preloaded
 // (LD_PRELOAD) into the viewer or the floor by bench/wake_sources.py, this wraps the calls a
 // thread can sleep in (poll, select, the mutexes, the condition variables, the semaphores, the
-// sleeps) and SDL's event calls. A wrapped call that made its thread give up the processor (the
-// thread's voluntary context switches, from getrusage, went up) is counted under the call and
-// the library that made it; SDL_WaitEvent's returns are counted by the type of event they bring
-// and whether they slept. SIGUSR1 sets every count to zero, SIGUSR2 appends them to the file
+// sleeps). A wrapped call that made its thread give up the processor (the thread's voluntary
+// context switches, from getrusage, went up) is counted under the call and the library that
+// made it. SIGUSR1 sets every count to zero, SIGUSR2 appends them to the file
 // named by CUB_WAKE_SOURCES; the two signals are taken by a thread of this library's own, and
 // blocked in every other, so no sleep of the program's is cut short by them.
 
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -31,25 +28,23 @@ enum crida : int { kPoll, kPpoll, kSelect, kMutex, kCond, kCondTemps, kSem, kSle
 constexpr const char* kNomsCrides[] = {"poll",      "ppoll",          "select",   "mutex_lock",
                                        "cond_wait", "cond_timedwait", "sem_wait", "sleep"};
 
-enum biblioteca : int { kSdl, kXcb, kX11, kStdcxx, kLibc, kPrograma, kAltra, kBiblioteques };
-constexpr const char* kNomsBiblioteques[] = {"SDL",  "xcb",     "Xlib", "libstdc++",
-                                             "libc", "program", "other"};
-
-// SDL_WaitEvent's returns, by the event's type.
-enum tipus : int { kKeyDown, kKeyUp, kText, kWindow, kSysWm, kUsuari, kAltre, kTipus };
-constexpr const char* kNomsTipus[] = {"KEYDOWN",     "KEYUP",      "TEXTINPUT",
-                                      "WINDOWEVENT", "SYSWMEVENT", "user (a registered type)",
-                                      "other"};
+enum biblioteca : int {
+  kWayland,
+  kDecor,
+  kXcb,
+  kX11,
+  kStdcxx,
+  kLibc,
+  kPrograma,
+  kAltra,
+  kBiblioteques
+};
+constexpr const char* kNomsBiblioteques[] = {"libwayland", "libdecor", "xcb",     "Xlib",
+                                             "libstdc++",  "libc",     "program", "other"};
 
 // [0] the program's main thread, [1] every other.
 std::atomic<long> g_dormides[2][kCrides][kBiblioteques];  // calls that slept
 std::atomic<long> g_canvis[2][kCrides][kBiblioteques];    // the switches in them
-std::atomic<long> g_espera[2][kTipus][2];                 // SDL_WaitEvent: [type][slept]
-std::atomic<long> g_espera_canvis[2];                     // the switches in SDL_WaitEvent
-std::atomic<long> g_consulta[2][kTipus];                  // SDL_PollEvent's events
-std::atomic<long> g_empeny[2][2];
-std::atomic<long> g_x[2][2][64];  // SDL_WaitEvent, SDL_PollEvent: the X event under SYSWMEVENT //
-                                  // SDL_PushEvent: calls, switches
 
 thread_local bool t_propi = false;  // this library's signal thread
 
@@ -70,7 +65,8 @@ biblioteca de_qui(const void* adreca) {
   if (dladdr(adreca, &info) == 0 || info.dli_fname == nullptr) return kAltra;
   const char* nom = std::strrchr(info.dli_fname, '/');
   nom = nom != nullptr ? nom + 1 : info.dli_fname;
-  if (std::strncmp(nom, "libSDL2", 7) == 0) return kSdl;
+  if (std::strncmp(nom, "libwayland", 10) == 0) return kWayland;
+  if (std::strncmp(nom, "libdecor", 8) == 0) return kDecor;
   if (std::strncmp(nom, "libxcb", 6) == 0) return kXcb;
   if (std::strncmp(nom, "libX11", 6) == 0) return kX11;
   if (std::strncmp(nom, "libstdc++", 9) == 0) return kStdcxx;
@@ -88,30 +84,6 @@ void comptar(crida c, long c0, const void* qui) {
   const biblioteca b = de_qui(qui);
   g_dormides[f][c][b].fetch_add(1, std::memory_order_relaxed);
   g_canvis[f][c][b].fetch_add(d, std::memory_order_relaxed);
-}
-
-void comptar_x(int f, int on, const SDL_Event& ev) {
-  if (ev.type != SDL_SYSWMEVENT || ev.syswm.msg == nullptr) return;
-  if (ev.syswm.msg->subsystem != SDL_SYSWM_X11) return;
-  const int t = ev.syswm.msg->msg.x11.event.type;
-  g_x[f][on][t >= 0 && t < 64 ? t : 0].fetch_add(1, std::memory_order_relaxed);
-}
-
-tipus de_tipus(const SDL_Event& ev) {
-  switch (ev.type) {
-    case SDL_KEYDOWN:
-      return kKeyDown;
-    case SDL_KEYUP:
-      return kKeyUp;
-    case SDL_TEXTINPUT:
-      return kText;
-    case SDL_WINDOWEVENT:
-      return kWindow;
-    case SDL_SYSWMEVENT:
-      return kSysWm;
-    default:
-      return ev.type >= SDL_USEREVENT ? kUsuari : kAltre;
-  }
 }
 
 template <typename F>
@@ -162,32 +134,6 @@ void bolcar() {
         s.linia(f, kNomsCrides[c], kNomsBiblioteques[b], "switches", g_canvis[f][c][b].load());
       }
     }
-    for (int t = 0; t < kTipus; ++t) {
-      for (int d = 0; d < 2; ++d) {
-        const long n = g_espera[f][t][d].load();
-        if (n != 0) s.linia(f, "SDL_WaitEvent", kNomsTipus[t], d != 0 ? "slept" : "ready", n);
-      }
-      const long p = g_consulta[f][t].load();
-      if (p != 0) s.linia(f, "SDL_PollEvent", kNomsTipus[t], "events", p);
-    }
-    for (int on = 0; on < 2; ++on) {
-      for (int t = 0; t < 64; ++t) {
-        const long n = g_x[f][on][t].load();
-        if (n == 0) continue;
-        char nom[24] = "X event ";
-        nom[8] = static_cast<char>('0' + t / 10);
-        nom[9] = static_cast<char>('0' + t % 10);
-        nom[10] = '\0';
-        s.linia(f, on == 0 ? "SDL_WaitEvent" : "SDL_PollEvent", nom, "events", n);
-      }
-    }
-    if (g_espera_canvis[f].load() != 0) {
-      s.linia(f, "SDL_WaitEvent", "all", "switches", g_espera_canvis[f].load());
-    }
-    if (g_empeny[f][0].load() != 0) {
-      s.linia(f, "SDL_PushEvent", "all", "calls", g_empeny[f][0].load());
-      s.linia(f, "SDL_PushEvent", "all", "switches", g_empeny[f][1].load());
-    }
   }
   s.posar("end\n");
   if (g_fitxer >= 0 && write(g_fitxer, s.text, s.n) < 0) g_fitxer = -1;
@@ -203,23 +149,6 @@ void zero() {
     for (auto& c : f) {
       for (auto& v : c) v.store(0);
     }
-  }
-  for (auto& f : g_espera) {
-    for (auto& t : f) {
-      for (auto& v : t) v.store(0);
-    }
-  }
-  for (auto& f : g_consulta) {
-    for (auto& v : f) v.store(0);
-  }
-  for (auto& v : g_espera_canvis) v.store(0);
-  for (auto& f : g_x) {
-    for (auto& o : f) {
-      for (auto& v : o) v.store(0);
-    }
-  }
-  for (auto& f : g_empeny) {
-    for (auto& v : f) v.store(0);
   }
 }
 
@@ -348,39 +277,6 @@ int clock_nanosleep(clockid_t rellotge, int banderes, const timespec* t, timespe
   const long c0 = canvis_fil();
   const int r = original(rellotge, banderes, t, resta);
   comptar(kSleep, c0, __builtin_return_address(0));
-  return r;
-}
-
-int SDL_WaitEvent(SDL_Event* ev) {
-  static auto* const original = seguent<int (*)(SDL_Event*)>("SDL_WaitEvent");
-  const long c0 = canvis_fil();
-  const int r = original(ev);
-  if (t_propi || r == 0 || ev == nullptr) return r;
-  const long d = canvis_fil() - c0;
-  const int f = fil();
-  g_espera[f][de_tipus(*ev)][d > 0 ? 1 : 0].fetch_add(1, std::memory_order_relaxed);
-  g_espera_canvis[f].fetch_add(d, std::memory_order_relaxed);
-  comptar_x(f, 0, *ev);
-  return r;
-}
-
-int SDL_PollEvent(SDL_Event* ev) {
-  static auto* const original = seguent<int (*)(SDL_Event*)>("SDL_PollEvent");
-  const int r = original(ev);
-  if (r != 0 && ev != nullptr) {
-    g_consulta[fil()][de_tipus(*ev)].fetch_add(1, std::memory_order_relaxed);
-    comptar_x(fil(), 1, *ev);
-  }
-  return r;
-}
-
-int SDL_PushEvent(SDL_Event* ev) {
-  static auto* const original = seguent<int (*)(SDL_Event*)>("SDL_PushEvent");
-  const long c0 = canvis_fil();
-  const int r = original(ev);
-  const int f = fil();
-  g_empeny[f][0].fetch_add(1, std::memory_order_relaxed);
-  g_empeny[f][1].fetch_add(canvis_fil() - c0, std::memory_order_relaxed);
   return r;
 }
 

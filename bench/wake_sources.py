@@ -8,8 +8,7 @@ two programs are interleaved; the medians are printed. Nothing here is asserted.
 
 A line reads: thread (main: the window's; other: the viewer's system thread), the call and the
 library that made it, and per key how many such calls slept and how many times the thread gave
-up the processor in them. SDL_WaitEvent's lines count its returns by the event they brought
-(slept: the thread gave up the processor inside; ready: it did not)."""
+up the processor in them."""
 
 import os
 import random

@@ -1,6 +1,5 @@
-"""The viewer's figures on Wayland, beside the least SDL2 program that works there
-(bench/terra.cpp built as terra_wayland: the floor of X11 less the hint that keeps SDL from
-making the window's surface of a texture, which is the only surface SDL 2.26 has on Wayland).
+"""The viewer's figures on Wayland, beside the least plain `wl_shm` program that shows the same
+window there (terra_wayland).
 Each session runs under a weston of its own, nested in an Xvfb (its X11 backend, pixman, the
 kiosk shell, one output of the viewer's size), the programs' sessions interleaved, measured as
 bench/measure.py measures on X11: the picture is weston's output window, so a figure includes
@@ -21,7 +20,7 @@ import measure
 from measure import ROOT
 
 TITLE = "Wayland (weston nested in Xvfb)"
-FLOOR = "`bench/terra.cpp` built for Wayland, the least SDL2 program that shows a window there"
+FLOOR = "`terra_wayland`, the least plain `wl_shm` program that shows the same window there"
 SAVED = os.path.join(ROOT, "build", "figures", "wayland.json")
 FIGURES = measure.session_figures(dict(screen_p50=1.3, screen_p99=1.5, launch=1.0, cpu_key=1.1,
                                        rss=1.3))

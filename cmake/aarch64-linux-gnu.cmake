@@ -1,5 +1,5 @@
 # Cross-building cub for 64-bit ARM Linux with Debian's cross compiler (g++-aarch64-linux-gnu)
-# and the arm64 libraries installed beside the host's through multiarch (libsdl2-dev:arm64):
+# and the arm64 libraries installed beside the host's through multiarch (libx11-dev:arm64 and the rest of scripts/deps.sh arm64):
 # headers in /usr/include/aarch64-linux-gnu, libraries in /usr/lib/aarch64-linux-gnu, found by
 # pkg-config and CMake through the library architecture below.
 set(CMAKE_SYSTEM_NAME Linux)

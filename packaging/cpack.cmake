@@ -24,6 +24,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CUB_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libdecor draws the window's title bar through a plugin it loads at run time, which
+# dpkg-shlibdeps cannot see; without one the window opens undecorated, so it is recommended,
+# not required.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")
 # A cross build's package is for the machine its program runs on, not the one that built it
 # (CPack asks dpkg, which names the builder's).
 if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")

@@ -34,7 +34,7 @@ paquet() {
   arq=$(dpkg-deb -f "$deb" Architecture)
   depends=$(dpkg-deb -f "$deb" Depends)
   tipus=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/cub | file -b -)
-  if [[ $arq != arm64 || $depends != *libsdl2* || $depends != *"libc6 (>="* ||
+  if [[ $arq != arm64 || $depends != *libx11-6* || $depends != *libwayland-client0* || $depends != *"libc6 (>="* ||
     $tipus != *"ARM aarch64"* ]]; then
     echo "arm64: $deb is not an arm64 package of an arm64 program:" >&2
     echo "  Architecture: $arq; Depends: $depends; usr/bin/cub: $tipus" >&2

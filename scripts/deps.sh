@@ -14,9 +14,13 @@ build=(
   cmake
   ninja-build
   pkg-config
-  libsdl2-dev
-  libx11-dev
-  libwayland-dev    # the backend asks the Wayland connection itself whether it was lost
+  libx11-dev        # the X11 backend
+  libxrandr-dev     # the screen's size and its changes
+  libwayland-dev    # the Wayland backend
+  libxkbcommon-dev  # Wayland's keymap, repeat and compose
+  libdecor-0-dev    # the Wayland window's decorations
+  wayland-protocols # xdg-shell's protocol, made into code at build time
+  libwayland-bin    # wayland-scanner, which makes it
 )
 test=(
   googletest
@@ -43,8 +47,6 @@ test=(
   libmpfr-dev
   weston            # the end-to-end tests under Wayland: a compositor nested in an Xvfb
   xwayland
-  libegl-mesa0      # SDL draws into a Wayland window through OpenGL only: Mesa's, in software
-  libgl1-mesa-dri
   libdecor-0-plugin-1-cairo  # the window's title bar and close button where the compositor draws none
   bsdutils          # script(1): the e2e tests' terminal
   util-linux        # unshare(1): the e2e tests' tmpfs of their own
@@ -65,8 +67,11 @@ windows=(
 arm64=(
   g++-aarch64-linux-gnu
   binutils-aarch64-linux-gnu  # its objdump, for the check that nothing is fused
-  libsdl2-dev:arm64
   libx11-dev:arm64
+  libxrandr-dev:arm64
+  libwayland-dev:arm64
+  libxkbcommon-dev:arm64
+  libdecor-0-dev:arm64
   libc6:arm64       # the C library qemu-aarch64 runs the programs with (no -L)
   qemu-user
   googletest        # its sources, built by the cross build
@@ -80,8 +85,6 @@ web=(             # the page's build, tests and zip (scripts/web.sh, ./package w
 )
 figures=(         # bench/figures.sh beyond test and windows
   weston
-  libegl-mesa0      # SDL's window surface on Wayland is a texture of a GL ES renderer
-  libgl1-mesa-dri
 )
 ci=(
   lintian

@@ -7,7 +7,10 @@
 # would hide it. Right after ./run, `./package` runs on a second new root of its own (the same
 # script, `package`): there it must build the .deb from nothing, apt must install it, and the
 # installed `cub --version` must answer. Everything mounted is unmounted and everything made is
-# removed on every way out, a failure or a signal included.
+# removed on every way out, a failure or a signal included. On the package's root the installed
+# program then opens a native Wayland window under a headless weston installed there: it must
+# connect, write the start picture's trace in whole lines and wait for keys, silent on standard
+# error.
 # Usage (as root): scripts/fresh_root.sh [package]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -193,9 +196,36 @@ if [[ $mode == package ]]; then
   echo "$name: cub --version: $(head -n1 <<<"$answer")"
   [[ $(head -n1 <<<"$answer") == "cub $version" ]] ||
     { echo "$name: the installed cub --version answered \"$answer\"" >&2; exit 1; }
+  packages "$base/packages.installed"
+  # A native Wayland window from the installed package alone (its Depends and Recommends), under
+  # a compositor installed after it; headless, so no seat: nothing presses a key, the program
+  # is ended once its start picture's trace is out.
+  step in_root "DEBIAN_FRONTEND=noninteractive apt-get -q -y install --no-install-recommends \
+    weston </dev/null >/dev/null"
+  step in_root 'set -e
+    export XDG_RUNTIME_DIR=/tmp/xdg
+    mkdir -m 0700 -p $XDG_RUNTIME_DIR
+    weston --backend=headless-backend.so --use-pixman --socket=cub-fresc --idle-time=0 \
+      --log=/tmp/weston.log </dev/null >/dev/null 2>&1 &
+    weston=$!
+    for _ in $(seq 100); do [ -S $XDG_RUNTIME_DIR/cub-fresc ] && break; sleep 0.1; done
+    status=0
+    env -u DISPLAY CUB_BACKEND=wayland WAYLAND_DISPLAY=cub-fresc \
+      timeout 5 cub </dev/null >/tmp/wayland.out 2>/tmp/wayland.err || status=$?
+    kill $weston; wait $weston || true
+    echo "$(wc -l </tmp/wayland.out) lines of trace, status $status (124: still running at 5 s)"
+    cat /tmp/wayland.err >&2
+    [ $status -eq 124 ] && [ ! -s /tmp/wayland.err ] && [ -s /tmp/wayland.out ] &&
+      [ "$(tail -c1 /tmp/wayland.out | od -An -c | tr -d " ")" = "\n" ]' ||
+    { echo "$name: the installed cub opened no Wayland window under weston" >&2; exit 1; }
+  echo "$name: the installed cub connected natively to a headless weston and wrote its start trace"
   echo "$name: $(wc -l <"$base/packages.base") packages from mmdebstrap," \
-       "$(comm -13 "$base/packages.base" "$base/packages.package" | wc -l) added by ./package:"
+       "$(comm -13 "$base/packages.base" "$base/packages.package" | wc -l) added by ./package," \
+       "$(comm -13 "$base/packages.package" "$base/packages.installed" | wc -l) more by the" \
+       "package's install:"
   comm -13 "$base/packages.base" "$base/packages.package" | paste -sd' ' | fold -s -w 100
+  echo "$name: the package's install added:"
+  comm -13 "$base/packages.package" "$base/packages.installed" | paste -sd' ' | fold -s -w 100
   exit 0
 fi
 

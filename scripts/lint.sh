@@ -8,8 +8,8 @@
 #   scripts/lint.sh BUILD_DIR [MORE_BUILD_DIR...] [--src-only]
 #
 # Each source is checked with the compile commands of the first build directory that compiles
-# it. Every source under src/ must be in one (each backend's too: configure a build with the
-# SDL backend and the Windows one). A source under tests/ or bench/ that none compiles (the fuzzers outside the fuzz
+# it. Every source under src/ must be in one (each backend's too: configure the Linux build
+# and the Windows one). A source under tests/ or bench/ that none compiles (the fuzzers outside the fuzz
 # preset, the benchmarks outside the figures preset) is left out with a note.
 # --src-only skips tests/ and bench/.
 set -euo pipefail
@@ -78,12 +78,30 @@ for de in "${!fletxes[@]}"; do
     fi
   done
 done
+# Inside src/platform/ the same holds between its folders: a backend's folder includes no other
+# backend's, the shared side (the files of src/platform/ itself and posix/) includes no backend,
+# and linux/, the Linux program's choice, is the one folder that includes x11/ and wayland/.
+# Nothing outside src/platform/ includes a backend's folder either.
+backends=(x11 wayland win32 fake web linux)
+declare -A tria_pot=([linux]="x11 wayland")
 while IFS=: read -r f n linia; do
   de=${f#src/}
   de=${de%%/*}
   inclos=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$linia")
   [[ "$inclos" == */* ]] || continue # beside the file itself
   a=${inclos%%/*}
+  if [[ "$a" == platform && "$inclos" == platform/*/* ]]; then
+    cap=${inclos#platform/}
+    cap=${cap%%/*}
+    sub=""
+    [[ "$f" == src/platform/*/* ]] && sub=${f#src/platform/} && sub=${sub%%/*}
+    if [[ " ${backends[*]} " == *" $cap "* && "$cap" != "$sub" &&
+      " ${tria_pot[${sub:-.}]:-} " != *" $cap "* ]]; then
+      echo "lint: $f:$n: ${sub:-the ${de} side} includes $inclos: only ${cap}/ itself" \
+        "(and linux/, for x11/ and wayland/) may include the backend ${cap}/" >&2
+      fallades=1
+    fi
+  fi
   [[ "$a" == "$de" ]] && continue
   if [[ -z "${fletxes[$de]+x}" ]]; then
     echo "lint: $f:$n: the folder $de is not in the include order ${ordre[*]}" >&2

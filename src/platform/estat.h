@@ -1,5 +1,5 @@
 #pragma once
-// What the window thread and the system's thread share inside a real backend (SDL, Win32);
+// What the window thread and the system's thread share inside a real backend (X11, Wayland, Win32);
 // internal to the real backends. lliurament.h draws who waits on what.
 
 #include <mutex>
@@ -8,12 +8,14 @@
 #include "platform/geometria.h"
 #include "platform/obertura.h"
 #include "platform/raster.h"
+#include "platform/rectangle.h"
 
 // Opening the window and the end of the system's entry come first, in obertura.
 struct estat_finestra : obertura {
   // Leaves the two pictures as their storage holds them: the one shared state is in static
   // storage, all zeros before anything runs, and writing its 962 KB again would delay the
-  // window by most of a millisecond before SDL even starts. A state made elsewhere clears them.
+  // window by most of a millisecond before the window system is even reached. A state made
+  // elsewhere clears them.
   estat_finestra();
 
   // The system's thread's own: DrawLine draws here, and notes where since the last hand-over.

@@ -21,8 +21,9 @@ struct finestra_backend {
   // reason in motiu (n bytes).
   std::int32_t (*obrir)(char* motiu, std::size_t n);
 
-  // The window thread, once the window is open: shows what the system's thread hands over
-  // (prendre_imatge) and queues the keys, until it sees the entry's end (entrada_acabada); then
+  // The window thread, once the window is open: shows what the system's thread hands over,
+  // taken with prendre_imatge into a picture of its own and shown from there, and queues the
+  // keys, until it sees the entry's end (entrada_acabada); then
   // it shows the last picture and returns. Closing the window ends the program at once.
   void (*bucle)(estat_finestra& e);
 

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 
@@ -21,7 +22,7 @@ void servir(const finestra_backend& b, estat_finestra& e) {
   char motiu[kMidaMotiu] = {};
   const std::int32_t resultat = b.obrir(motiu, sizeof motiu);
   contestar(e, resultat, motiu);
-  if (resultat >= 0) {
+  if (resultat >= 0 && !obertura_encallada(e)) {
     b.bucle(e);
     return;
   }
@@ -31,6 +32,9 @@ void servir(const finestra_backend& b, estat_finestra& e) {
 void executar_entrada(int (*entrada)()) {
   const int estat = entrada();
   estat_finestra& e = finestra_compartida();
+  // The window thread is stuck opening a display that never answered: nothing it holds is
+  // waited for. The entry has written its trace and its message already.
+  if (obertura_encallada(e)) std::_Exit(estat);
   // The end is a wait too: the last picture is handed over whole.
   if (e.oberta) lliurar_imatge(e);
   acabar_entrada(e, estat);

@@ -1,19 +1,10 @@
 #pragma once
 // Where the picture lies in a window of any size: scaled by the largest whole factor that fits
 // the window and the screen both (1 at least), centred, black around. A window larger than the
-// screen then costs no more than one the screen's size. And the rectangles of the picture and
-// of the window that the backends pass between them.
+// screen then costs no more than one the screen's size. And how a rectangle of the picture
+// becomes one of the window and back.
 
-// A rectangle of the picture, both corners inside; empty when x0 > x1 or y0 > y1.
-struct rectangle {
-  int x0 = 1, y0 = 1, x1 = 0, y1 = 0;
-  bool operator==(const rectangle&) const = default;
-};
-
-bool es_buit(const rectangle& r);
-
-// r grows to cover s too.
-void unir(rectangle& r, const rectangle& s);
+#include "platform/rectangle.h"
 
 // A rectangle of window pixels.
 struct rect_finestra {

@@ -4,18 +4,22 @@
 // changed since it last took it. Only what changed is copied, and only where it changed is
 // shown again.
 //
-// The two threads of a real backend, over estat_finestra (fils.cpp starts them):
+// The two threads of a real backend, over estat_finestra (fils.cpp starts them; preparar, obrir,
+// bucle and despertar are the chosen backend's table, fil_finestra.h):
 //
 //   main thread: the window               system's thread: the entry
-//   preparar_finestra; starts the other --> entrada()
-//   esperar_demanda waits on obertura   <-- CreateGraphWindow asks, waits on obertura
-//   obrir_finestra; contestar wakes it  --> gets the answer
-//   bucle_finestra sleeps in the window         DrawLine: into dibuix, dibuixat grows
+//   preparar; starts the other          --> entrada()
+//   esperar_demanda waits on obertura   <-- CreateGraphWindow asks, waits on obertura (within
+//   obrir; contestar wakes it           -->   the display's time limit): gets the answer
+//   bucle sleeps in the window                  DrawLine: into dibuix, dibuixat grows
 //     system's event wait               <-- KeyHit, plat_pausa, plat_mostrar: lliurar_imatge
 //                                             under m_imatge; despertar_finestra when the
 //                                             window had taken all before
-//     prendre_imatge under m_imatge, shows      KeyHit may wait on the key queue
-//     the rectangle; a key: cua_posar   --> wakes KeyHit or GetKey
+//     prendre_imatge copies what changed        KeyHit may wait on the key queue
+//     into the window's own picture and
+//     says where; the backend shows that
+//     rectangle from its own copy. A key:
+//     cua_posar                         --> wakes KeyHit or GetKey
 //     a close ends the program at once
 //                                       <-- the entry returns: lliurar_imatge, acabar_entrada,
 //     sees the end: shows the last              despertar_finestra
@@ -36,7 +40,9 @@ void marcar_segment(rectangle& r, std::int32_t x1, std::int32_t y1, std::int32_t
 bool lliurar_imatge(estat_finestra& e);
 
 // The window thread: copies what was handed over since it last took into the picture at
-// files, row y at files + y * pas, and returns where that is (empty when nothing changed).
+// files, row y at files + y * pas, and returns where that is (empty when nothing changed). The
+// one way a backend takes the picture: it never reads lliurada or pendent itself, so what it
+// shows is always the picture handed over last, whole.
 rectangle prendre_imatge(estat_finestra& e, std::uint8_t* files, int pas);
 inline rectangle prendre_imatge(estat_finestra& e, imatge& mostrada) {
   return prendre_imatge(e, &mostrada.pixel[0][0], kAmplePixels);

@@ -23,7 +23,28 @@ struct obertura {
   int estat_sortida = 0;
   char pantalla[kMidaMotiu] = {};  // the display the window thread is connecting to
   std::atomic<bool> oberta{false};
+  // The limit on the wait for the answer (posar_termini) and whether it passed.
+  std::int64_t termini_ns = 0;
+  char termini_text[32] = {};
+  std::int64_t (*temps_propi)() = nullptr;
+  bool (*a_punt)() = nullptr;
+  bool encallada = false;
 };
+
+// Before the system's thread starts: CreateGraphWindow waits at most ns nanoseconds (0: for
+// ever) for the window thread's answer; text is the limit as the message shows it. The
+// program's own lost time is not the display's and does not count, up to three times the limit
+// more: what temps_propi tells (the window thread's time on the processor or waiting for it,
+// growing), and while a_punt says a thread of the program (the window thread, or one it waits
+// for) is running or waiting for the processor now, a tenth
+// of the limit at a time (either nullptr: nothing told). Past the limit the answer is
+// WINDOW_NOT_OPEN naming the display announced, and the window thread is left where it waits.
+void posar_termini(obertura& o, std::int64_t ns, const char* text, std::int64_t (*temps_propi)(),
+                   bool (*a_punt)());
+
+// Whether the answer did not come within the limit: the window thread is stuck in its opening,
+// so the program ends without waiting for it.
+bool obertura_encallada(obertura& o);
 
 // The system's thread: asks for the window and returns the window thread's answer, with its
 // reason copied into motiu on a failure ("" otherwise). A second call is WINDOW_ALREADY_OPEN

@@ -1,8 +1,8 @@
 #pragma once
-// The window library's contract: the plain functions every backend implements (sdl/ on SDL2,
-// win32/ on plain Win32, fake/ the recording fake for tests), the failure codes they return and
-// their names. CMake links exactly one backend into a program. No backend's own header shows
-// through here.
+// The window library's contract: the plain functions every backend implements (linux/ choosing
+// at start between x11/ on Xlib and wayland/ on libwayland, win32/ on plain Win32, fake/ the
+// recording fake for tests), the failure codes they return and their names. CMake links exactly
+// one of linux/, win32/ and fake/ into a program. No backend's own header shows through here.
 
 #include <cstdint>
 #include <string_view>

@@ -2,13 +2,6 @@
 
 namespace {
 
-// The benchmarks build a copy with CUB_KEYHIT_GIRA, a KeyHit that never waits, to show what
-// the wait saves.
-#ifdef CUB_KEYHIT_GIRA
-constexpr bool kEspera = false;
-#else
-constexpr bool kEspera = true;
-#endif
 // A poll this long after the last one's return follows work of the caller's own.
 constexpr std::chrono::milliseconds kFeina{20};
 // Two polls in a row only look: an animation polls once after its pause and once before its
@@ -19,7 +12,7 @@ constexpr int kGratuites = 2;
 
 bool espera_consulta(ritme_consultes& r, std::chrono::steady_clock::time_point ara) {
   if (r.buides > 0 && ara - r.darrera > kFeina) r.buides = 0;
-  return kEspera && r.buides >= kGratuites;
+  return r.buides >= kGratuites;
 }
 
 void consulta_buida(ritme_consultes& r, std::chrono::steady_clock::time_point ara) {

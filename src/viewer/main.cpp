@@ -4,6 +4,7 @@
 #include "base/consola.h"
 #include "base/fallada.h"
 #include "base/terminal.h"
+#include "platform/citar.h"
 #include "platform/platform.h"
 #include "viewer/principal.h"
 
@@ -40,6 +41,10 @@ bool fluxos_estandard(bool& sortida_tancada) {
   // Past a file-size limit (ulimit -f) a write fails with EFBIG, a failure with a message like
   // a full disk's, instead of the signal killing the program with a line cut.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Likewise a pipe whose reader has gone: the write fails with EPIPE, and the trace's end and
+  // the failure's message take their usual path instead of the signal ending the program
+  // silently.
+  std::signal(SIGPIPE, SIG_IGN);
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     if (fd == 1) sortida_tancada = true;
@@ -138,8 +143,10 @@ int sense_finestra(int argc, char** argv) {
   if (argc == 2 && es_ajuda(argv[1])) return escriure_i_acabar(kUs, kAjuda, kManual);
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return escriure_i_acabar(kVersio);
   if (argc >= 2) {
-    std::fprintf(stderr, "cub: unexpected argument \"%s\"\n%s\n",
-                 es_opcio(argv[1]) ? argv[2] : argv[1], kUs);
+    // Quoted with its control bytes shown, so that it cannot garble the terminal or the line.
+    char argument[200];
+    std::fprintf(stderr, "cub: unexpected argument %s\n%s\n",
+                 citar(argument, sizeof argument, es_opcio(argv[1]) ? argv[2] : argv[1]), kUs);
     return 2;
   }
   return -1;

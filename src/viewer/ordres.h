@@ -1,7 +1,6 @@
 #pragma once
 // The commands of the key loop. Each works on the state record and returns when done.
 
-#include "platform/colors.h"
 #include "platform/tecles.h"
 #include "scene/escena.h"
 

@@ -192,8 +192,7 @@ class Arm64(Beside):
                     results.append((v.wait_exit(60), v.stdout(), v.stderr()))
                 arm64, amd64 = results
                 self.assertEqual(arm64[0], 1)
-                # The failure's message ends what the program writes on standard error (SDL
-                # may note before it what it tried).
+                # The failure's message ends what the program writes on standard error.
                 lines = arm64[2].split(b"\n")
                 self.assertEqual(lines[-1], b"", arm64[2])
                 self.assertTrue(len(lines) >= 2 and lines[-2].startswith(b"cub: "), arm64[2])

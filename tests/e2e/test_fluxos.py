@@ -9,6 +9,7 @@ import fcntl
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -67,6 +68,25 @@ CASES = [
      'cub: unexpected argument "-x"\n' + USAGE, []),
     ("two arguments", ["--help", "--version"], "", "start", None, 2,
      'cub: unexpected argument "--version"\n' + USAGE, []),
+]
+
+
+# A standard stream that is a pipe whose reader has gone: the write's EPIPE is a failure with
+# its status and (on standard output) its message, never the signal's 141.
+# (name, command line arguments, the stream ("stdout" or "stderr"), a key pressed once the
+#  window shows or None, standard input, the environment's changes, the status, standard error
+#  when it is there to read)
+PIPE_GONE = [
+    ("stdout gone, --help", ["--help"], "stdout", None, b"", {}, 1,
+     CANNOT_WRITE + "Broken pipe\n"),
+    ("stdout gone, the start picture's trace", [], "stdout", None, b"", {}, 1,
+     CANNOT_WRITE + "Broken pipe\n"),
+    ("stderr gone, a bad argument", ["-x"], "stderr", None, b"", {}, 2, None),
+    ("stderr gone, a bad time limit", [], "stderr", None, b"", {"CUB_DISPLAY_TIMEOUT": "abc"}, 2,
+     None),
+    ("stderr gone, no display", [], "stderr", None, b"",
+     {"DISPLAY": ":64999", "CUB_BACKEND": "x11"}, 1, None),
+    ("stderr gone, the console's end during g", [], "stderr", "g", b"", {}, 1, None),
 ]
 
 
@@ -169,6 +189,34 @@ class Streams(WithXvfb):
                 if redirections.startswith("1<"):
                     with open(self.env["TRACE"], "rb") as f:
                         self.assertEqual(f.read(), b"")  # nothing written where it could not be
+
+    def test_a_pipe_with_no_reader_ends_with_the_failures_status_not_the_signals(self):
+        for name, args, stream, key, stdin_data, env, status, err in PIPE_GONE:
+            with self.subTest(name):
+                e = dict(self.env, **env)
+                r, w = os.pipe()
+                os.close(r)
+                path = os.path.join(self.dir, "stdin")
+                with open(path, "wb") as f:
+                    f.write(stdin_data)
+                t = time.monotonic()
+                with open(path, "rb") as f:
+                    p = subprocess.Popen(
+                        [config.cub] + args, stdin=f,
+                        stdout=w if stream == "stdout" else subprocess.PIPE,
+                        stderr=w if stream == "stderr" else subprocess.PIPE, env=e,
+                        start_new_session=True)
+                os.close(w)
+                self.addCleanup(self.end, p)
+                if key is not None:
+                    self.wait_window(p)
+                    t = time.monotonic()
+                    subprocess.run(["xdotool", "key", key], env=e, check=True)
+                out, got_err = p.communicate(timeout=20)
+                self.report(name, p.returncode, time.monotonic() - t, key or "start")
+                self.assertEqual(p.returncode, status)
+                if err is not None:
+                    self.assertEqual(got_err.decode(), err)
 
     def test_a_file_that_cannot_grow_ends_with_status_1_the_message_and_whole_lines(self):
         # A 12 KiB tmpfs in a mount namespace of its own (the trace is copied out after), and a
@@ -278,24 +326,50 @@ class Streams(WithXvfb):
 
     def test_a_display_that_never_answers_ends_at_its_time_limit(self):
         # A socket that takes the connection and never answers, a proxy to the real server that
-        # passes on the set-up and nothing after it, and a Wayland socket that never answers.
-        limit = "1.5"
+        # passes on the set-up and nothing after it, and a Wayland socket that never answers;
+        # the limit holds whatever the program inherits of SIGALRM, and leaves it as it was.
         runtime = os.path.join(self.dir, "runtime")
         os.mkdir(runtime, 0o700)
         real = "/tmp/.X11-unix/X%s" % self.x.display.lstrip(":").split(".")[0]
+
+        def x_env(s):
+            return {"DISPLAY": s.display, "CUB_BACKEND": "x11"}
+
+        def wayland_env(s):
+            return {"WAYLAND_DISPLAY": "cub-mut", "CUB_BACKEND": "wayland",
+                    "XDG_RUNTIME_DIR": runtime}
+
+        def blocked():
+            signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGALRM})
+
+        def ignored():
+            signal.signal(signal.SIGALRM, signal.SIG_IGN)
+
+        def pending():
+            signal.alarm(1)
+
         # (name, the server, the environment given the server (X's display is the one it
-        #  finds free), the display named given the same)
+        #  finds free), the display named given the same, the limit as set and as shown, what
+        #  the child does with SIGALRM before exec, whether the test sends it a SIGALRM at
+        #  0.3 s, the status (-14: SIGALRM's end))
         cases = [
-            ("an X socket that never answers", StallingServer(),
-             lambda s: {"DISPLAY": s.display}, lambda s: s.display),
-            ("an X server that stalls after the set-up", StallingServer(forward_to=real),
-             lambda s: {"DISPLAY": s.display}, lambda s: s.display),
+            ("an X socket that never answers", StallingServer(), x_env, lambda s: s.display,
+             "1.5", "1.5", None, False, 1),
+            ("an X server that stalls after the set-up", StallingServer(forward_to=real), x_env,
+             lambda s: s.display, "1.5", "1.5", None, False, 1),
             ("a Wayland socket that never answers",
-             StallingServer(os.path.join(runtime, "cub-mut")),
-             lambda s: {"WAYLAND_DISPLAY": "cub-mut", "SDL_VIDEODRIVER": "wayland",
-                        "XDG_RUNTIME_DIR": runtime}, lambda s: "cub-mut"),
+             StallingServer(os.path.join(runtime, "cub-mut")), wayland_env, lambda s: "cub-mut",
+             "1.5", "1.5", None, False, 1),
+            ("the limit as a number", StallingServer(), x_env, lambda s: s.display, "01.50e0",
+             "1.5", None, False, 1),
+            ("SIGALRM blocked by the parent", StallingServer(), x_env, lambda s: s.display,
+             "1.5", "1.5", blocked, False, 1),
+            ("SIGALRM ignored, and one sent", StallingServer(), x_env, lambda s: s.display,
+             "1.5", "1.5", ignored, True, 1),
+            ("the parent's alarm stays set", StallingServer(), x_env, lambda s: s.display,
+             "0", None, pending, False, -signal.SIGALRM),
         ]
-        for name, server, env, display in cases:
+        for name, server, env, display, limit, shown, before, send, status in cases:
             with self.subTest(name), server:
                 e = dict(self.env)
                 e.pop("DISPLAY", None)
@@ -304,18 +378,76 @@ class Streams(WithXvfb):
                 display = display(server)
                 e["CUB_DISPLAY_TIMEOUT"] = limit
                 t = time.monotonic()
-                r = subprocess.run([config.cub], stdin=subprocess.DEVNULL, capture_output=True,
-                                   env=e, timeout=30)
+                p = subprocess.Popen([config.cub], stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=e,
+                                     preexec_fn=before, start_new_session=True)
+                self.addCleanup(self.end, p)
+                if send:
+                    time.sleep(0.3)
+                    p.send_signal(signal.SIGALRM)
+                out, err = p.communicate(timeout=30)
                 took = time.monotonic() - t
-                print("%s: status %d, %.3f s after the launch" % (name, r.returncode, took),
+                print("%s: status %d, %.3f s after the launch" % (name, p.returncode, took),
                       file=sys.stderr)
-                self.assertEqual(r.returncode, 1)
-                self.assertEqual(r.stderr.decode(),
+                self.assertEqual(p.returncode, status)
+                self.assertEqual(out, b"")
+                if shown is None:
+                    self.assertEqual(err, b"")
+                    self.assertLess(took, 3)
+                    continue
+                self.assertEqual(err.decode(),
                                  'cub: WINDOW_NOT_OPEN in CreateGraphWindow: cannot open display '
-                                 '"%s": no answer within %s s\n' % (display, limit))
-                self.assertEqual(r.stdout, b"")
-                self.assertGreaterEqual(took, float(limit))
-                self.assertLess(took, float(limit) + 3)
+                                 '"%s": no answer within %s s\n' % (display, shown))
+                self.assertGreaterEqual(took, float(shown))
+                self.assertLess(took, float(shown) + 3)
+
+    def test_a_starved_program_does_not_blame_a_working_display(self):
+        # Pinned to one core at nice 19 beside eight busy loops on it, the program gets a
+        # sliver of the processor: its own lost time is no silence of the display's, so the
+        # window opens within the extended wait, or the message says where the time went.
+        core = sorted(os.sched_getaffinity(0))[-1]
+        busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"],
+                                 preexec_fn=lambda: os.sched_setaffinity(0, {core}))
+                for _ in range(8)]
+        for b in busy:
+            self.addCleanup(b.wait)
+            self.addCleanup(b.kill)
+
+        def starved():
+            os.sched_setaffinity(0, {core})
+            os.nice(19)
+
+        e = dict(self.env, CUB_DISPLAY_TIMEOUT="1")
+        t = time.monotonic()
+        # In the busy loops' session: the scheduler weighs sessions against each other first.
+        p = subprocess.Popen([config.cub], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, env=e, preexec_fn=starved)
+        self.addCleanup(p.wait)
+        self.addCleanup(p.kill)
+        opened = False
+        end = time.monotonic() + 20
+        while p.poll() is None and time.monotonic() < end:
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^cub$"],
+                               env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            if r.stdout.split():
+                opened = True
+                break
+            time.sleep(0.05)
+        took = time.monotonic() - t
+        for b in busy:
+            b.kill()
+        if opened:
+            print("starved: the window showed %.3f s after the launch" % took, file=sys.stderr)
+            subprocess.run(["xdotool", "key", "S"], env=self.env, check=True)
+            p.communicate(timeout=20)
+            self.assertEqual(p.returncode, 0)
+            return
+        _, err = p.communicate(timeout=20)
+        print("starved: status %s, %.3f s after the launch: %r" % (p.returncode, took, err),
+              file=sys.stderr)
+        self.assertEqual(p.returncode, 1)
+        self.assertRegex(err.decode(), r"no answer within 1 s, nor in the [0-9.]+ s more that "
+                         r"the program itself spent on or waiting for the processor\n$")
 
 
 if __name__ == "__main__":

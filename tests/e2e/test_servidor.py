@@ -1,10 +1,12 @@
 """End to end: the X server killed under the running program (idle, blinking for `e`, turning
 for `g`) ends it with status 1, a message naming the lost server and the trace whole up to a
-line end; and SDL drivers that show nothing are refused at start-up instead of running on with
-no window."""
+line end; and the choice of window system at start: a value that names none refused at once,
+both named when neither opens, a broken Wayland display handing over to X11."""
 
 import os
+import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -48,28 +50,89 @@ class LostServer(unittest.TestCase):
                 self.assertIsNone(trace_prefix_problem(out, whole))
 
 
-class NoWindow(unittest.TestCase):
+NOT_OPEN = "cub: WINDOW_NOT_OPEN in CreateGraphWindow: "
+UNKNOWN = '%s="%s" names no window system this program has (x11, wayland)\n'
 
-    def test_drivers_that_show_nothing_fail_with_status_1_and_a_message(self):
-        # test_spine covers a missing, dead or malformed DISPLAY with SDL's own choice of
-        # driver; here the driver is forced, with a server there to take a window or none.
-        with Xvfb() as x:
-            for driver in ("offscreen", "dummy"):
+# A value that names no window system ends the program at once, whatever display is there.
+# (name, the environment's changes, the variable and the value as the message shows it)
+UNKNOWN_CASES = [
+    ("CUB_BACKEND=evdev", {"CUB_BACKEND": "evdev"}, "CUB_BACKEND", "evdev"),
+    ("CUB_BACKEND=sdl", {"CUB_BACKEND": "sdl"}, "CUB_BACKEND", "sdl"),
+    ("SDL_VIDEODRIVER=evdev", {"SDL_VIDEODRIVER": "evdev"}, "SDL_VIDEODRIVER", "evdev"),
+    ("SDL_VIDEODRIVER=offscreen", {"SDL_VIDEODRIVER": "offscreen"}, "SDL_VIDEODRIVER",
+     "offscreen"),
+    ("SDL_VIDEODRIVER=dummy beside CUB_BACKEND=x11",
+     {"SDL_VIDEODRIVER": "dummy", "CUB_BACKEND": "x11"}, "SDL_VIDEODRIVER", "dummy"),
+    ("control bytes in the value", {"CUB_BACKEND": "x\x1b[2J\n"}, "CUB_BACKEND",
+     "x\\x1B[2J\\x0A"),
+]
+
+
+class Choice(unittest.TestCase):
+
+    def env(self, runtime, changes, display=None):
+        e = dict(os.environ)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "CUB_BACKEND", "SDL_VIDEODRIVER"):
+            e.pop(name, None)
+        e["XDG_RUNTIME_DIR"] = runtime
+        if display is not None:
+            e["DISPLAY"] = display
+        e.update(changes)
+        return e
+
+    def test_a_value_that_names_no_window_system_ends_at_once_with_status_1(self):
+        with Xvfb() as x, tempfile.TemporaryDirectory() as runtime:
+            for name, changes, variable, value in UNKNOWN_CASES:
                 for display in (x.display, None):
-                    with self.subTest(driver=driver, display=display):
-                        env = dict(os.environ)
-                        env.pop("WAYLAND_DISPLAY", None)
-                        env["SDL_VIDEODRIVER"] = driver
-                        v = Viewer(config.cub, display, env=env)
-                        self.addCleanup(v.stop)
-                        v.launch()
-                        self.assertEqual(v.wait_exit(15), 1)
-                        err = v.stderr().decode()
-                        self.assertEqual(
-                            err, 'cub: WINDOW_NOT_OPEN in CreateGraphWindow: the video '
-                            'driver "%s" (SDL_VIDEODRIVER=%s) shows no window\n'
-                            % (driver, driver))
-                        self.assertEqual(v.stdout(), b"")
+                    with self.subTest(name, display=display):
+                        t = time.monotonic()
+                        r = subprocess.run([config.cub], stdin=subprocess.DEVNULL,
+                                           capture_output=True, timeout=15,
+                                           env=self.env(runtime, changes, display))
+                        self.assertLess(time.monotonic() - t, 2)
+                        self.assertEqual(r.returncode, 1)
+                        self.assertEqual(r.stderr.decode(),
+                                         NOT_OPEN + UNKNOWN % (variable, value))
+                        self.assertEqual(r.stdout, b"")
+
+    def test_neither_display_opens_and_the_message_names_both_in_the_order_tried(self):
+        # (name, the environment's changes, the backend tried first)
+        cases = [
+            ("a Wayland display named but not there, no X server",
+             {"WAYLAND_DISPLAY": "no-such-socket", "DISPLAY": ":64999"}, "wayland"),
+            ("nothing named", {}, "x11"),
+            ("an X display named but not there, no Wayland socket", {"DISPLAY": ":64999"},
+             "x11"),
+        ]
+        with tempfile.TemporaryDirectory() as runtime:
+            for name, changes, first in cases:
+                with self.subTest(name):
+                    r = subprocess.run([config.cub], stdin=subprocess.DEVNULL,
+                                       capture_output=True, timeout=15,
+                                       env=self.env(runtime, changes))
+                    self.assertEqual(r.returncode, 1)
+                    err = r.stderr.decode()
+                    second = "x11" if first == "wayland" else "wayland"
+                    self.assertRegex(err, r"^%s%s: [^\n]*; %s: [^\n]*\n$"
+                                     % (NOT_OPEN, first, second))
+                    self.assertEqual(r.stdout, b"")
+
+    def test_a_broken_wayland_display_hands_over_to_x11(self):
+        # A Wayland display named whose socket is not there, or is an X server's: the window
+        # opens on X all the same.
+        with Xvfb() as x, tempfile.TemporaryDirectory() as runtime:
+            real = "/tmp/.X11-unix/X%s" % x.display.lstrip(":").split(".")[0]
+            os.symlink(real, os.path.join(runtime, "an-x-server"))
+            for wayland in ("no-such-socket", "an-x-server"):
+                with self.subTest(wayland):
+                    v = Viewer(config.cub, x.display,
+                               env=self.env(runtime, {"WAYLAND_DISPLAY": wayland}, x.display))
+                    self.addCleanup(v.stop)
+                    v.start()
+                    v.wait_settled()
+                    v.key("S")
+                    self.assertEqual(v.wait_exit(10), 0)
+                    self.assertEqual(v.stderr(), b"")
 
 
 if __name__ == "__main__":

@@ -102,7 +102,7 @@ class WithOneServer(unittest.TestCase):
 class FailuresAtStartUp(unittest.TestCase):
 
     def test_no_usable_display_fails_with_status_1_and_a_named_failure(self):
-        # SDL would fall back to a driver that shows nothing and run on: that is refused.
+        # Neither backend opens: one line naming the failure, the X display's among it.
         for name, display in [("unset", None), ("no server", ":64999"), ("malformed", "bogus")]:
             with self.subTest(name):
                 env = dict(os.environ)

@@ -1,6 +1,6 @@
 """End to end under Wayland: the program as a native Wayland client of a weston nested in an
-Xvfb (SDL_VIDEODRIVER=wayland, WAYLAND_DISPLAY set, DISPLAY unset), and as an X client of that
-weston's XWayland (what SDL picks by default on a Wayland desktop). The start picture pixel for
+Xvfb (WAYLAND_DISPLAY set, DISPLAY unset: the program's own choice), and as an X client of that
+weston's XWayland (CUB_BACKEND=x11). The start picture pixel for
 pixel where the compositor shows it, at a whole scale in a larger window; a session of walking,
 the lid, the faces and a rotation with its dialogue, whose trace is the same bytes as the same
 session's on X11 and on the recording fake; the close button; a lost compositor; no work while
@@ -184,7 +184,7 @@ class Wayland(unittest.TestCase):
 
     def test_no_compositor_says_what_was_tried(self):
         with tempfile.TemporaryDirectory() as runtime:
-            env = dict(os.environ, SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY="no-such-socket",
+            env = dict(os.environ, CUB_BACKEND="wayland", WAYLAND_DISPLAY="no-such-socket",
                        XDG_RUNTIME_DIR=runtime)
             env.pop("DISPLAY", None)
             v = Viewer(config.cub, None, env=env)
@@ -192,11 +192,10 @@ class Wayland(unittest.TestCase):
             v.launch()
             self.assertEqual(v.wait_exit(10), 1)
             self.assertEqual(v.stdout(), b"")
+            # One line, naming the display it could not reach.
             self.assertRegex(
                 v.stderr().decode(),
-                r"cub: WINDOW_NOT_OPEN in CreateGraphWindow: SDL_Init: no video driver "
-                r"started \(tried the video driver SDL_VIDEODRIVER=wayland, "
-                r"WAYLAND_DISPLAY=no-such-socket\): \S[^\n]*\n\Z")
+                r"\Acub: WINDOW_NOT_OPEN in CreateGraphWindow: [^\n]*\"no-such-socket\"[^\n]*\n\Z")
 
 
 class XWayland(unittest.TestCase):
@@ -205,7 +204,7 @@ class XWayland(unittest.TestCase):
         trace, calls = start_trace()
         _, walked, walk_calls = fake_session(WALK[1])
         with Weston(xwayland=True) as w, WestonViewer(config.cub, w, xwayland=True) as v:
-            self.assertNotIn("SDL_VIDEODRIVER", v.env)
+            self.assertEqual(v.env["CUB_BACKEND"], "x11")
             v.start()
             self.assertEqual(v.wait_settled(), trace)
             # weston frames an X window with a title bar of its own: the picture lies inside.

@@ -65,11 +65,21 @@ class Deb(unittest.TestCase):
     def field(self, name):
         return paquet_comu.run(["dpkg-deb", "-f", self.deb, name]).strip()
 
-    def test_depends_on_sdl_from_the_linked_libraries(self):
+    def test_depends_on_the_window_systems_libraries_it_links(self):
         depends = [d.strip() for d in self.field("Depends").split(",")]
-        # dpkg-shlibdeps names the library package with a version bound.
-        self.assertTrue(any(d.startswith("libsdl2") for d in depends), depends)
+        # dpkg-shlibdeps names each library's package, with a version bound where a symbol
+        # the program uses came in a later version than the package's first.
+        for lib in ("libc6", "libstdc++6", "libx11-6", "libwayland-client0", "libxkbcommon0",
+                    "libdecor-0-0"):
+            with self.subTest(lib):
+                self.assertTrue(any(d == lib or d.startswith(lib + " (>=") for d in depends),
+                                depends)
         self.assertTrue(any(d.startswith("libc6 (>=") for d in depends), depends)
+        self.assertFalse(any("sdl" in d or "libegl" in d or "libgl" in d for d in depends),
+                         depends)
+        # The plugin that draws the title bar is loaded at run time: no library names it.
+        self.assertEqual(self.field("Recommends"),
+                         "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")
 
     def test_control_fields(self):
         cases = [("Package", "cub"), ("Section", "graphics"), ("Architecture", None),

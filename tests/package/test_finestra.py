@@ -35,8 +35,8 @@ class Finestra(unittest.TestCase):
         if not (shutil.which("Xvfb") and shutil.which("xdotool") and shutil.which("xprop")):
             raise unittest.SkipTest("needs Xvfb, xdotool and xprop")
         cls.xvfb, display = start_xvfb()
-        cls.env = dict(os.environ, DISPLAY=display)
-        cls.env.pop("SDL_VIDEO_X11_WMCLASS", None)
+        # On X11 whatever Wayland display the session has.
+        cls.env = dict(os.environ, DISPLAY=display, CUB_BACKEND="x11")
         cls.cub = subprocess.Popen([config.cub], stdin=subprocess.DEVNULL,
                                    stdout=subprocess.DEVNULL, env=cls.env)
         deadline = time.monotonic() + 15

@@ -128,6 +128,7 @@ class SistemaDeFinestres {
     setenv("XDG_RUNTIME_DIR", carpeta_.c_str(), 1);
     setenv("WAYLAND_DISPLAY", "wayland-0", 1);
     unsetenv("SDL_VIDEODRIVER");
+    unsetenv("CUB_BACKEND");
     fil_ = std::thread([this] { servir(); });
   }
 

@@ -14,6 +14,7 @@
 
 #include "platform/fake/fake.h"
 #include "platform/platform.h"
+#include "platform/tecles.h"
 #include "render/dibuix_cub.h"
 #include "support/consola_capturada.h"
 #include "support/escena_prova.h"

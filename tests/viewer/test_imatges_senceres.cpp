@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/colors.h"
 #include "platform/raster.h"
 #include "platform/tecles.h"
 #include "test_sessio.h"

@@ -14,6 +14,7 @@
 #include "clip/dibuixarrecta.h"
 #include "graphics/finestra.h"
 #include "platform/raster.h"
+#include "platform/tecles.h"
 #include "render/dibuix_cub.h"
 #include "render/projeccio.h"
 #include "test_sessio.h"

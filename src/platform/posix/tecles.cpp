@@ -1,6 +1,5 @@
 #include "platform/posix/tecles.h"
 
-#include "platform/colors.h"
 #include "platform/tecles.h"
 
 namespace {
@@ -33,8 +32,9 @@ struct tecla {
   std::int32_t codi;
 };
 constexpr tecla kTecles[] = {
-    {0xff51, vk_left}, {0xff52, vk_up}, {0xff53, vk_right}, {0xff54, vk_down}, {0xffff, vk_delete},
-    {0xff0d, 13},      {0xff8d, 13},    {0xff1b, 27},       {0xff08, 8},       {0xff09, 9},
+    {0xff51, vk_left},   {0xff52, vk_up},     {0xff53, vk_right},  {0xff54, vk_down},
+    {0xffff, vk_delete}, {0xff0d, vk_return}, {0xff8d, vk_return}, {0xff1b, vk_escape},
+    {0xff08, vk_back},   {0xff09, vk_tab},
 };
 
 }  // namespace

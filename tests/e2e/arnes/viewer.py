@@ -11,6 +11,7 @@ import time
 from .pictures import CONVERT, parse_xwd
 from .process import cpu_seconds, kill
 from .xlib import WindowCloser
+from .xvfb import x11_only
 
 
 def xwd(wid, env):
@@ -99,7 +100,8 @@ class Viewer:
         self.display = display
         self.stdin_data = stdin_data
         self.reader = reader
-        self.env = dict(os.environ if env is None else env)
+        # Under a test's own X server, never a desktop's Wayland compositor.
+        self.env = x11_only(os.environ) if env is None else dict(env)
         if display is None:
             self.env.pop("DISPLAY", None)
         else:

@@ -1,7 +1,7 @@
 """A Wayland compositor of a test's own: weston nested in an Xvfb of its own, and the program
 under it.
 
-weston's headless backend has no seat (SDL 2.26 crashes without one), so weston runs as a
+weston's headless backend has no seat to send keys through, so weston runs as a
 client of its own Xvfb (its X11 backend, the pixman renderer) and shows its output in one X
 window there. Keys go into that window through XTEST; the picture is read from it, where the
 compositor draws the program's window. Each compositor has its own runtime directory (its
@@ -20,8 +20,8 @@ shell shows every window full-screen, the desktop shell at a place of its own wi
 window's own title bar (drawn by libdecor's plugin) and a black background. Attributes:
 display (the Xvfb's X display), wid (the output's X window there), socket (WAYLAND_DISPLAY),
 runtime_dir, xwayland_display (":N" with xwayland, else None). Methods: env(xwayland=False)
-(natively SDL_VIDEODRIVER=wayland and no DISPLAY; with xwayland DISPLAY its XWayland and SDL's
-own choice), output() (the output as a Picture, the parked pointer's corner black),
+(natively no DISPLAY, the program's own choice; with xwayland DISPLAY its XWayland and
+CUB_BACKEND=x11), output() (the output as a Picture, the parked pointer's corner black),
 keys(*names), click(x, y), park_pointer(), kill() (a lost compositor), log().
 WestonViewer(path, weston, xwayland=False, ...) is a Viewer whose start() waits for the first
 frame in the output and parks the pointer, whose key() and picture() go through the output.
@@ -107,7 +107,7 @@ class Weston(Started):
             env = dict(os.environ)
             env["DISPLAY"] = self.display
             env["XDG_RUNTIME_DIR"] = self.runtime_dir
-            for name in ("WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SDL_VIDEODRIVER"):
+            for name in ("WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SDL_VIDEODRIVER", "CUB_BACKEND"):
                 env.pop(name, None)
             for attempt in range(3):
                 if self.xwayland:
@@ -193,17 +193,18 @@ class Weston(Started):
 
     def env(self, xwayland=False, base=None):
         """The environment of a program under this compositor: WAYLAND_DISPLAY and its own
-        runtime directory; natively SDL_VIDEODRIVER=wayland and no DISPLAY, with xwayland
-        DISPLAY the compositor's XWayland and SDL's own choice of driver."""
+        runtime directory; natively no DISPLAY, so that the program's own choice is Wayland, with
+        xwayland DISPLAY the compositor's XWayland and CUB_BACKEND=x11."""
         e = dict(os.environ if base is None else base)
         e["XDG_RUNTIME_DIR"] = self.runtime_dir
         e["WAYLAND_DISPLAY"] = self.socket
+        e.pop("SDL_VIDEODRIVER", None)
         if xwayland:
             e["DISPLAY"] = self.xwayland_display
-            e.pop("SDL_VIDEODRIVER", None)
+            e["CUB_BACKEND"] = "x11"
         else:
             e.pop("DISPLAY", None)
-            e["SDL_VIDEODRIVER"] = "wayland"
+            e.pop("CUB_BACKEND", None)
         return e
 
     def _xdotool(self, *args):

@@ -9,6 +9,18 @@ import unittest
 from .process import Started, kill, terminate
 
 
+
+def x11_only(environ):
+    """A copy of environ in which the program's own choice of window system is X11: no Wayland
+    display named, and a desktop's default Wayland socket, where there is one, passed over."""
+    e = dict(environ)
+    for name in ("WAYLAND_DISPLAY", "WAYLAND_SOCKET", "CUB_BACKEND", "SDL_VIDEODRIVER"):
+        e.pop(name, None)
+    runtime = e.get("XDG_RUNTIME_DIR")
+    if runtime and os.path.exists(os.path.join(runtime, "wayland-0")):
+        e["CUB_BACKEND"] = "x11"
+    return e
+
 class Xvfb(Started):
     """Its own Xvfb on a free display number (Xvfb picks it and reports it), stopped at exit."""
 
@@ -58,7 +70,7 @@ class Xvfb(Started):
             self.proc.stderr.close()
 
     def env(self):
-        e = dict(os.environ)
+        e = x11_only(os.environ)
         e["DISPLAY"] = self.display
         return e
 

@@ -1,12 +1,12 @@
-// How the SDL backend turns the picture's pixels into the window's, at any scale and offset.
+// How the Linux backends turn the picture's pixels into the window's, at any scale and offset.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
-#include "platform/raster.h"
 #include "platform/posix/presentacio.h"
+#include "platform/raster.h"
 
 namespace {
 
