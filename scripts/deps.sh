@@ -17,6 +17,10 @@ build=(
   libsdl2-dev
   libx11-dev
   libwayland-dev    # the backend asks the Wayland connection itself whether it was lost
+  libxkbcommon-dev  # the Wayland window's keymap, repeat and compose
+  libdecor-0-dev    # the Wayland window's title bar
+  wayland-protocols # xdg-shell's and xdg-decoration's descriptions, made into code at build time
+  libwayland-bin    # wayland-scanner, which makes them
 )
 test=(
   googletest
@@ -67,6 +71,9 @@ arm64=(
   binutils-aarch64-linux-gnu  # its objdump, for the check that nothing is fused
   libsdl2-dev:arm64
   libx11-dev:arm64
+  libwayland-dev:arm64
+  libxkbcommon-dev:arm64
+  libdecor-0-dev:arm64
   libc6:arm64       # the C library qemu-aarch64 runs the programs with (no -L)
   qemu-user
   googletest        # its sources, built by the cross build
