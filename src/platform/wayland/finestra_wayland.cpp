@@ -72,6 +72,9 @@ struct fil_wayland {
   libdecor* decor = nullptr;
   libdecor_frame* frame = nullptr;
   bool error_decor = false;  // libdecor found the compositor unfit
+  // libdecor's cairo plugin, unreferenced after the compositor cut its start-up short,
+  // destroys objects it never made and crashes: such a context is kept here, never used again.
+  libdecor* decor_abandonat = nullptr;
   xdg_surface* xsurface = nullptr;
   xdg_toplevel* toplevel = nullptr;
   zxdg_toplevel_decoration_v1* decoracio = nullptr;
@@ -482,8 +485,12 @@ void presentar(estat_finestra& e) {
 void desfer() {
   for (memoria& m : g_w.memories) alliberar(m);
   teclat_tancar();
-  if (g_w.frame != nullptr) libdecor_frame_unref(g_w.frame);
-  if (g_w.decor != nullptr) libdecor_unref(g_w.decor);
+  if (g_w.decor != nullptr && g_w.display != nullptr && wl_display_get_error(g_w.display) != 0) {
+    g_w.decor_abandonat = g_w.decor;
+  } else {
+    if (g_w.frame != nullptr) libdecor_frame_unref(g_w.frame);
+    if (g_w.decor != nullptr) libdecor_unref(g_w.decor);
+  }
   if (g_w.decoracio != nullptr) zxdg_toplevel_decoration_v1_destroy(g_w.decoracio);
   if (g_w.toplevel != nullptr) xdg_toplevel_destroy(g_w.toplevel);
   if (g_w.xsurface != nullptr) xdg_surface_destroy(g_w.xsurface);
@@ -518,9 +525,7 @@ void desfer() {
 }
 
 std::int32_t fallar(char* motiu, std::size_t n, const char* format, const char* detall) {
-  char text[kMidaMotiu];
-  std::snprintf(text, sizeof text, format, g_w.nom, detall);
-  std::snprintf(motiu, n, "%s", text);
+  std::snprintf(motiu, n, format, g_w.nom, detall);
   desfer();
   return kWindowNotOpen;
 }
@@ -563,6 +568,22 @@ bool toplevel_libdecor() {
   return true;
 }
 
+// What libdecor's plugin holds open at once as it starts and draws the title bar (its folder,
+// its library, a font, a buffer). With fewer left under the descriptors' limit it writes lines
+// of its own and the window fails later, for a reason that does not say so.
+constexpr int kDescriptorsLliures = 4;
+
+// Whether kDescriptorsLliures more descriptors can be opened beside fd; errno says why not.
+bool descriptors_lliures(int fd) {
+  int provats[kDescriptorsLliures];
+  int n = 0;
+  while (n < kDescriptorsLliures && (provats[n] = fcntl(fd, F_DUPFD_CLOEXEC, 0)) >= 0) ++n;
+  const int error = errno;
+  for (int i = 0; i < n; ++i) close(provats[i]);
+  errno = error;
+  return n == kDescriptorsLliures;
+}
+
 void preparar() {
   wl_log_set_handler_client(silenci);
   for (int i = 0; i < 16; ++i) g_valors[i] = kPaleta[i];
@@ -588,6 +609,12 @@ std::int32_t obrir(char* motiu, std::size_t n) {
                   std::strerror(errno));
   }
   g_w.despertador = fd;
+  if (!descriptors_lliures(fd)) {
+    char detall[96];
+    std::snprintf(detall, sizeof detall, "%d more descriptors than the limit leaves: %s",
+                  kDescriptorsLliures, std::strerror(errno));
+    return fallar(motiu, n, "the window on the Wayland compositor \"%s\" needs %s", detall);
+  }
   g_w.registry = wl_display_get_registry(g_w.display);
   wl_registry_add_listener(g_w.registry, &kRegistre, nullptr);
   // The globals, then what they say of themselves (the outputs' modes and scales, the seat).
@@ -605,6 +632,10 @@ std::int32_t obrir(char* motiu, std::size_t n) {
   g_w.surface = wl_compositor_create_surface(g_w.compositor);
   wl_surface_add_listener(g_w.surface, &kSurface, nullptr);
   if (!toplevel_libdecor()) {
+    if (wl_display_get_error(g_w.display) != 0) {
+      return fallar(motiu, n, "the Wayland compositor \"%s\" broke the connection: %s",
+                    error_connexio());
+    }
     if (g_w.frame != nullptr) libdecor_frame_unref(g_w.frame);
     if (g_w.decor != nullptr) libdecor_unref(g_w.decor);
     g_w.frame = nullptr;
