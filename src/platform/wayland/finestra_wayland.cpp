@@ -264,17 +264,22 @@ constexpr wl_registry_listener kRegistre{global, global_remove};
 // The window's size, from either shell
 
 // A configure's size (0 when the compositor leaves it to us); floating, the window keeps at
-// least the picture's size.
-void configurar(int ample, int alt, bool flotant) {
+// least the picture's size. A new size goes with the next buffer (the loop draws one); the
+// same size is committed at once, so that the state acknowledged (activated, the title bar
+// drawn anew for it) shows with the buffer the window has.
+// Returns whether to commit now.
+bool configurar(int ample, int alt, bool flotant) {
   if (ample <= 0) ample = g_w.ample;
   if (alt <= 0) alt = g_w.alt;
   if (flotant && ample < kAmplePixels) ample = kAmplePixels;
   if (flotant && alt < kAltPixels) alt = kAltPixels;
   if (ample != g_w.ample || alt != g_w.alt) g_w.tota = true;
+  const bool mida = ample != g_w.ample || alt != g_w.alt;
   g_w.ample = ample;
   g_w.alt = alt;
   g_w.configurada = true;
   recalcular();
+  return g_w.visible && !mida;
 }
 
 void decor_error(libdecor* /*c*/, libdecor_error /*error*/, const char* /*missatge*/) {
@@ -292,10 +297,11 @@ libdecor_interface g_decor = interficie_decor();
 void frame_configure(libdecor_frame* frame, libdecor_configuration* c, void* /*d*/) {
   int ample = 0, alt = 0;
   if (!libdecor_configuration_get_content_size(c, frame, &ample, &alt)) ample = alt = 0;
-  configurar(ample, alt, libdecor_frame_is_floating(frame));
+  const bool ara = configurar(ample, alt, libdecor_frame_is_floating(frame));
   libdecor_state* estat = libdecor_state_new(g_w.ample, g_w.alt);
   libdecor_frame_commit(frame, estat, c);
   libdecor_state_free(estat);
+  if (ara) wl_surface_commit(g_w.surface);
 }
 
 // Closing the window ends the program at once, the system's thread wherever it is: the trace
@@ -349,9 +355,9 @@ constexpr xdg_toplevel_listener kToplevel{toplevel_configure, toplevel_close, to
 
 void xsurface_configure(void* /*d*/, xdg_surface* s, std::uint32_t serial) {
   xdg_surface_ack_configure(s, serial);
-  configurar(g_w.ample_pendent, g_w.alt_pendent, g_w.flotant_pendent);
-  // A new size comes with the next buffer; before the first picture, none goes.
-  if (g_w.visible) g_w.lliurament = true;
+  if (configurar(g_w.ample_pendent, g_w.alt_pendent, g_w.flotant_pendent)) {
+    wl_surface_commit(g_w.surface);
+  }
 }
 
 constexpr xdg_surface_listener kXsurface{xsurface_configure};
