@@ -219,7 +219,13 @@ class Wayland(unittest.TestCase):
     def test_too_few_descriptors_give_the_reason(self):
         # Each limit runs out at another of the descriptors the window needs (beside the three
         # standard ones and the connection): the key repeat's timer, the wake-up's eventfd, the
-        # room libdecor needs as it starts.
+        # room libdecor needs as it starts. A sanitized build's runtime needs descriptors of its
+        # own at such limits (its checks then fail by themselves): there the case says so and
+        # checks nothing.
+        with open(config.cub, "rb") as f:
+            if b"AddressSanitizer" in f.read():
+                sys.stderr.write("a sanitized build: the descriptors' limits are not checked\n")
+                return
         for limit in (4, 5, 6, 9):
             with self.subTest(nofile=limit), Weston() as w:
                 r = subprocess.run(["prlimit", "--nofile=%d" % limit, config.cub],
