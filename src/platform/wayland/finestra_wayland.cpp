@@ -602,8 +602,12 @@ std::int32_t obrir(char* motiu, std::size_t n) {
   anunciar_pantalla(finestra_compartida(), g_w.nom);
   g_w.display = wl_display_connect(nullptr);
   if (g_w.display == nullptr) {
+    const int error = errno != 0 ? errno : ENOENT;
+    // A relative name lies in the runtime folder, which libwayland does not name.
+    const char* carpeta = std::getenv("XDG_RUNTIME_DIR");
+    const bool sense_carpeta = g_w.nom[0] != '/' && (carpeta == nullptr || carpeta[0] == '\0');
     return fallar(motiu, n, "cannot connect to the Wayland compositor \"%s\": %s",
-                  std::strerror(errno != 0 ? errno : ENOENT));
+                  sense_carpeta ? "XDG_RUNTIME_DIR is not set" : std::strerror(error));
   }
   if (!teclat_obrir(motiu, n)) {
     desfer();
