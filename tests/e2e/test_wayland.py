@@ -251,6 +251,32 @@ class Wayland(unittest.TestCase):
             self.assertEqual(v.stdout(), trace)
             self.assertEqual(v.stderr(), b"")
 
+    def test_the_title_bar_stays_after_another_window_had_the_focus_and_closed(self):
+        trace, calls = start_trace()
+        expected = picture_of_calls(calls)
+        with Weston(shell="desktop") as w, WestonViewer(config.cub, w) as v:
+            v.start()
+            x, y, _ = locate(v.wait_picture(lambda p: locate(p, expected, (1,)) is not None),
+                             expected, (1,))
+            # The title bar: the 24 rows above the picture, as wide as it.
+            bar = w.output().crop(x, y - 24, 801, 24)
+            self.assertTrue(bar.data.strip(b"\0"), "no title bar")
+            other = subprocess.Popen(["weston-simple-shm"], env=w.env(),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                time.sleep(1.0)
+            finally:
+                other.kill()
+                other.wait()
+            time.sleep(0.5)
+            shot = w.output()
+            self.assertEqual(locate(shot, expected, (1,)), (x, y, 1))
+            self.assertTrue(shot.crop(x, y - 24, 801, 24).data.strip(b"\0"),
+                            "the title bar is gone")
+            v.key("S")
+            self.assertEqual(v.wait_exit(10), 0)
+            self.assertEqual(v.stdout(), trace)
+
     def test_maximised_the_window_shows_the_picture_centred_in_its_new_size(self):
         _, walked, calls = fake_session(WALK[1])
         expected = picture_of_calls(calls)
