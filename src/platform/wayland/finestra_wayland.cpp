@@ -90,13 +90,13 @@ struct fil_wayland {
   rectangle canvis;   // what changed since the last commit, for its damage
 
   memoria memories[2];
-  std::atomic<int> despertador{-1};  // the wake-up's eventfd
-  bool visible = false;              // shown once the first picture is handed over
-  bool lliurament = false;           // the system's thread has handed a picture over
-  bool esperant = false;             // a picture waits for a buffer the compositor lets go
-  char nom[128] = {};                // the compositor's display, for the messages
+  bool visible = false;     // shown once the first picture is handed over
+  bool lliurament = false;  // the system's thread has handed a picture over
+  bool esperant = false;    // a picture waits for a buffer the compositor lets go
+  char nom[128] = {};       // the compositor's display, for the messages
 };
 fil_wayland g_w;
+std::atomic<int> g_despertador{-1};  // the wake-up's eventfd, which any thread writes
 
 // The picture on the screen: the window thread's own copy of the last one handed over. Apart
 // from g_w, whose start values would put its 481 KB into the program's file.
@@ -511,23 +511,11 @@ void desfer() {
   if (g_w.compositor != nullptr) wl_compositor_destroy(g_w.compositor);
   if (g_w.registry != nullptr) wl_registry_destroy(g_w.registry);
   if (g_w.display != nullptr) wl_display_disconnect(g_w.display);
-  const int fd = g_w.despertador.exchange(-1);
+  const int fd = g_despertador.exchange(-1);
   if (fd >= 0) close(fd);
-  g_w.display = nullptr;
-  g_w.registry = nullptr;
-  g_w.compositor = nullptr;
-  g_w.shm = nullptr;
-  g_w.wm_base = nullptr;
-  g_w.decoracions = nullptr;
-  g_w.seat = nullptr;
-  for (sortida& s : g_w.sortides) s = sortida{};
-  g_w.surface = nullptr;
-  g_w.decor = nullptr;
-  g_w.frame = nullptr;
-  g_w.xsurface = nullptr;
-  g_w.toplevel = nullptr;
-  g_w.decoracio = nullptr;
-  g_w.configurada = false;
+  libdecor* const abandonat = g_w.decor_abandonat;
+  g_w = fil_wayland{};
+  g_w.decor_abandonat = abandonat;
 }
 
 std::int32_t fallar(char* motiu, std::size_t n, const char* format, const char* detall) {
@@ -618,7 +606,7 @@ std::int32_t obrir(char* motiu, std::size_t n) {
     return fallar(motiu, n, "the wake-up of the Wayland window (\"%s\"): eventfd: %s",
                   std::strerror(errno));
   }
-  g_w.despertador = fd;
+  g_despertador = fd;
   if (!descriptors_lliures(fd)) {
     char detall[96];
     std::snprintf(detall, sizeof detall, "%d more descriptors than the limit leaves: %s",
@@ -683,7 +671,7 @@ void bucle(estat_finestra& e) {
     }
     const bool enviat = enviar();
     pollfd fds[3] = {{wl_display_get_fd(d), static_cast<short>(POLLIN | (enviat ? 0 : POLLOUT)), 0},
-                     {g_w.despertador, POLLIN, 0},
+                     {g_despertador, POLLIN, 0},
                      {teclat_fd(), POLLIN, 0}};
     if (poll(fds, 3, -1) < 0) {
       wl_display_cancel_read(d);
@@ -698,7 +686,7 @@ void bucle(estat_finestra& e) {
     if (wl_display_dispatch_pending(d) < 0) perduda();
     if ((fds[1].revents & POLLIN) != 0) {
       std::uint64_t n = 0;
-      if (read(g_w.despertador, &n, sizeof n) == sizeof n) g_w.lliurament = true;
+      if (read(g_despertador, &n, sizeof n) == sizeof n) g_w.lliurament = true;
     }
     if ((fds[2].revents & POLLIN) != 0) teclat_repetir();
     const bool acabada = entrada_acabada(e);
@@ -728,7 +716,7 @@ void bucle(estat_finestra& e) {
 void acabar(int /*estat*/) {}
 
 void despertar() {
-  const int fd = g_w.despertador.load();
+  const int fd = g_despertador.load();
   if (fd < 0) return;
   const std::uint64_t u = 1;
   // A full counter already wakes the thread.
