@@ -223,7 +223,7 @@ class Wayland(unittest.TestCase):
         # own at such limits (its checks then fail by themselves): there the case says so and
         # checks nothing.
         with open(config.cub, "rb") as f:
-            if b"AddressSanitizer" in f.read():
+            if b"__asan_init" in f.read():
                 sys.stderr.write("a sanitized build: the descriptors' limits are not checked\n")
                 return
         for limit in (4, 5, 6, 9):
