@@ -684,6 +684,7 @@ void bucle(estat_finestra& e) {
       wl_display_cancel_read(d);
     }
     if (wl_display_dispatch_pending(d) < 0) perduda();
+    teclat_programar();
     if ((fds[1].revents & POLLIN) != 0) {
       std::uint64_t n = 0;
       if (read(g_despertador, &n, sizeof n) == sizeof n) g_w.lliurament = true;

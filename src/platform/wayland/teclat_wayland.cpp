@@ -35,6 +35,8 @@ struct teclat {
   int temporitzador = -1;
   std::int32_t ritme = 0, retard = 0;  // repeats a second (0: none) and the delay in ms
   std::uint32_t tecla_repetida = 0;    // the held key's code plus 8; 0 when none repeats
+  bool armat = false;                  // the timer runs
+  bool rearmar = false;                // a key was pressed since the timer was last set
   std::uint32_t keysym_repetit = 0;
   char text_repetit[64] = {};
 };
@@ -50,9 +52,7 @@ void armar(std::int32_t retard_ms, std::int32_t interval_ms) {
 }
 
 void aturar_repeticio() {
-  if (g_t.tecla_repetida == 0) return;
   g_t.tecla_repetida = 0;
-  armar(0, 0);
 }
 
 void oblidar_mapa() {
@@ -164,8 +164,7 @@ void key(void* /*d*/, wl_keyboard* /*k*/, std::uint32_t /*serial*/, std::uint32_
     g_t.tecla_repetida = codi;
     g_t.keysym_repetit = keysym;
     std::memcpy(g_t.text_repetit, text, sizeof text);
-    const std::int32_t interval = g_t.ritme >= 1000 ? 1 : 1000 / g_t.ritme;
-    armar(g_t.retard > 0 ? g_t.retard : 1, interval);
+    g_t.rearmar = true;
   } else {
     aturar_repeticio();
   }
@@ -218,6 +217,18 @@ void teclat_seat(wl_seat* seat, bool te_teclat) {
     wl_keyboard_destroy(g_t.keyboard);
     g_t.keyboard = nullptr;
   }
+}
+
+void teclat_programar() {
+  if (g_t.tecla_repetida != 0 && g_t.rearmar) {
+    const std::int32_t interval = g_t.ritme >= 1000 ? 1 : 1000 / g_t.ritme;
+    armar(g_t.retard > 0 ? g_t.retard : 1, interval);
+    g_t.armat = true;
+  } else if (g_t.tecla_repetida == 0 && g_t.armat) {
+    armar(0, 0);
+    g_t.armat = false;
+  }
+  g_t.rearmar = false;
 }
 
 int teclat_fd() {

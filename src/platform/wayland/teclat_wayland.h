@@ -18,6 +18,10 @@ void teclat_seat(wl_seat* seat, bool te_teclat);
 // The repeat timer's descriptor, readable when a held key repeats; -1 before teclat_obrir.
 int teclat_fd();
 
+// After the events of one read: the repeat timer set for the key held now (started again for a
+// new press, stopped when none is held). A press and its release read together set nothing.
+void teclat_programar();
+
 // The repeat timer is readable: the held key goes to the queue once more.
 void teclat_repetir();
 
