@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/colors.h"
 #include "platform/lliurament.h"
@@ -654,6 +655,15 @@ std::int32_t obrir(char* motiu, std::size_t n) {
   return 0;
 }
 
+// How long the end waits for the compositor to let a buffer go, in ms.
+constexpr long long kEsperaFinal = 100;
+
+long long mil_lisegons() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 // Sends what is queued for the compositor; false when it must wait for room in the socket.
 bool enviar() {
   if (wl_display_flush(g_w.display) >= 0) return true;
@@ -665,6 +675,8 @@ bool enviar() {
 // returns; shows at once what there is to show. The window appears with the first picture.
 void bucle(estat_finestra& e) {
   wl_display* d = g_w.display;
+  int espera = -1;      // poll's time limit in ms: none until the end waits for a buffer
+  long long limit = 0;  // when the end stops waiting
   for (;;) {
     while (wl_display_prepare_read(d) != 0) {
       if (wl_display_dispatch_pending(d) < 0) perduda();
@@ -673,7 +685,7 @@ void bucle(estat_finestra& e) {
     pollfd fds[3] = {{wl_display_get_fd(d), static_cast<short>(POLLIN | (enviat ? 0 : POLLOUT)), 0},
                      {g_despertador, POLLIN, 0},
                      {teclat_fd(), POLLIN, 0}};
-    if (poll(fds, 3, -1) < 0) {
+    if (poll(fds, 3, espera) < 0) {
       wl_display_cancel_read(d);
       if (errno == EINTR) continue;
       acabar_ara(1, "cub: WAIT_FAILED_ERROR: poll: ", std::strerror(errno), "\n");
@@ -703,14 +715,16 @@ void bucle(estat_finestra& e) {
       presentar(e);
     }
     teclat_preparar();
-    // The last picture goes before the end, once a buffer is free for it.
-    if (acabada && !g_w.esperant) {
-      while (!enviar()) {
-        pollfd f{wl_display_get_fd(d), POLLOUT, 0};
-        if (poll(&f, 1, -1) < 0 && errno != EINTR) break;
-      }
+    if (!acabada) continue;
+    // The last picture goes before the end, once a buffer is free for it. A compositor that
+    // holds both (or has stopped) gets a moment to let one go: the end never waits on it.
+    const long long ara = mil_lisegons();
+    if (espera < 0) limit = ara + kEsperaFinal;
+    if (!g_w.esperant || ara >= limit) {
+      wl_display_flush(d);
       return;
     }
+    espera = static_cast<int>(limit - ara);
   }
 }
 
