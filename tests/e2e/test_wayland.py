@@ -9,6 +9,7 @@ reach a compositor that says what was tried."""
 
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -308,6 +309,28 @@ class Wayland(unittest.TestCase):
                 self.assertEqual(v.wait_exit(5), 1)
                 self.assertEqual(v.stderr(), LOST % w.socket.encode())
                 self.assertIsNone(trace_prefix_problem(v.stdout(), whole))
+
+    def test_a_console_failure_ends_the_program_while_the_compositor_is_stopped(self):
+        # The end and the window thread's wake-up need nothing of the compositor: stopped
+        # during the rotation's dialogue, it holds the window's buffers and reads nothing.
+        with Weston() as w, WestonViewer(config.cub, w) as v:
+            v.start()
+            v.wait_settled()
+            v.key("g")
+            v.wait_output(lambda out: out.endswith(b"Introdueix les x's:\n"))
+            os.killpg(w.proc.pid, signal.SIGSTOP)
+            try:
+                t = time.monotonic()
+                v.type_stdin(b"abc\n")
+                status = v.wait_exit(5)
+                took = time.monotonic() - t
+            finally:
+                os.killpg(w.proc.pid, signal.SIGCONT)
+            sys.stderr.write("compositor stopped: status %d, %.3f s after the answer\n"
+                             % (status, took))
+            self.assertEqual(status, 1)
+            self.assertRegex(v.stderr().decode(), r"\Acub: [^\n]*\"abc\"\n\Z")
+            self.assertLess(took, 2)
 
     def test_idle_it_does_no_work(self):
         with Weston() as w, WestonViewer(config.cub, w) as v:
