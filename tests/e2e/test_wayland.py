@@ -278,6 +278,22 @@ class Wayland(unittest.TestCase):
             self.assertEqual(v.wait_exit(10), 0)
             self.assertEqual(v.stdout(), trace)
 
+    def test_where_libdecor_has_no_plugin_the_window_opens_without_a_word(self):
+        # libdecor would write lines of its own and frame nothing: the window is the
+        # compositor's to frame (weston has no xdg-decoration, so it stays bare).
+        trace, calls = start_trace()
+        expected = picture_of_calls(calls)
+        with tempfile.TemporaryDirectory() as none, Weston(shell="desktop") as w, \
+                WestonViewer(config.cub, w, env=dict(os.environ, LIBDECOR_PLUGIN_DIR=none)) as v:
+            v.start()
+            self.assertEqual(v.wait_settled(), trace)
+            shot = v.wait_picture(lambda p: locate(p, expected, (1,)) is not None)
+            x, y, _ = locate(shot, expected, (1,))
+            self.assertFalse(shot.crop(x, y - 24, 801, 24).data.strip(b"\0"), "a title bar")
+            v.key("S")
+            self.assertEqual(v.wait_exit(10), 0)
+            self.assertEqual(v.stderr(), b"")
+
     def test_maximised_the_window_shows_the_picture_centred_in_its_new_size(self):
         _, walked, calls = fake_session(WALK[1])
         expected = picture_of_calls(calls)

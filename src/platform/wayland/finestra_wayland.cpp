@@ -6,6 +6,7 @@
 
 #include "platform/wayland/finestra_wayland.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <libdecor.h>
 #include <poll.h>
@@ -550,8 +551,24 @@ void toplevel_propi() {
   wl_surface_commit(g_w.surface);
 }
 
+// Whether libdecor has a plugin to draw the title bar with: without one it writes lines of its
+// own and frames nothing, where the compositor may frame the window itself.
+bool hi_ha_connector() {
+  const char* carpeta = std::getenv("LIBDECOR_PLUGIN_DIR");
+  DIR* d = opendir(carpeta != nullptr && carpeta[0] != '\0' ? carpeta : CUB_LIBDECOR_PLUGINS);
+  if (d == nullptr) return false;
+  bool hi_es = false;
+  while (const dirent* f = readdir(d)) {
+    const std::size_t n = std::strlen(f->d_name);
+    hi_es = hi_es || (n > 3 && std::strcmp(f->d_name + n - 3, ".so") == 0);
+  }
+  closedir(d);
+  return hi_es;
+}
+
 // The window framed by libdecor; false when libdecor cannot frame it.
 bool toplevel_libdecor() {
+  if (!hi_ha_connector()) return false;
   g_w.decor = libdecor_new(g_w.display, &g_decor);
   if (g_w.decor == nullptr) return false;
   g_w.frame = libdecor_decorate(g_w.decor, g_w.surface, &g_frame, nullptr);
