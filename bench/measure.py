@@ -153,6 +153,15 @@ def threads(pid):
     return len(os.listdir("/proc/%d/task" % pid))
 
 
+def shared_libraries(pid):
+    """How many shared libraries the process has mapped (the files of /proc/PID/maps named
+    like one)."""
+    with open("/proc/%d/maps" % pid) as f:
+        return len({line.split(None, 5)[5].strip() for line in f
+                    if len(line.split(None, 5)) == 6
+                    and re.search(r"\.so(\.[0-9.]+)?$", line.strip())})
+
+
 def end_with_s(v, c, tries=3):
     """Presses S (shift and s) through XTEST on connection c, waits for the program to end;
     returns its exit status. Under Wine a key sent right after the focus may come before Wine
@@ -301,6 +310,10 @@ class Weston:
             # its focused client.
             subprocess.run(["xdotool", "windowfocus", "--sync", str(self.output)],
                            env=self.x.env(), check=True)
+            # The pointer out of the output: weston draws the cursor of the client under it a
+            # little after the client's first frame, which would count as a frame of its own.
+            subprocess.run(["xdotool", "mousemove", "--sync", "1020", "760"], env=self.x.env(),
+                           check=True)
         except BaseException:
             self.__exit__()
             raise
@@ -321,6 +334,7 @@ class Weston:
     def program(self, env):
         e = dict(os.environ if env is None else env, XDG_RUNTIME_DIR=self.runtime,
                  WAYLAND_DISPLAY=WESTON_SOCKET, CUB_BACKEND="wayland")
+        e.pop("DISPLAY", None)
         return None, e
 
     def prepare(self, c):
@@ -453,6 +467,7 @@ def session(path, idle_s, presses, rng, stage=X11, env=None, focus=False):
                  r["threads_key"]) = key_presses(c, v, a, presses, rng)
             r["rss"] = peak_rss_mb(v.pid)
             r["threads"] = threads(v.pid)
+            r["libs"] = shared_libraries(v.pid)
             r["status"] = end_with_s(v, c)
     return r
 
@@ -565,6 +580,7 @@ def beside(runs, results, a="cub", b="floor"):
     both("cpu_key", 1000)
     both("rss", note="max %.1f" % max(r["rss"] for r in runs[a]))
     both("threads")
+    both("libs")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -606,6 +622,7 @@ def session_figures(goals):
         Figure("cpu_key", "CPU per arrow key, every thread", "%.2f ms", True, *ratio("cpu_key")),
         Figure("rss", "peak resident memory (VmHWM)", "%.1f MB", True, *ratio("rss")),
         Figure("threads", "threads", "%d", False, "", None),
+        Figure("libs", "shared libraries mapped", "%d", True, "", None),
     ]
 
 
