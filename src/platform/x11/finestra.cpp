@@ -74,8 +74,8 @@ void crear_finestra_x11(int& ample, int& alt) {
   g_x.alt_pantalla = HeightOfScreen(s);
   // The largest whole factor asked for whose window the screen holds.
   int escala = escala_demanada();
-  while (escala > 1 && (kAmplePixels * escala > g_x.ample_pantalla ||
-                        kAltPixels * escala > g_x.alt_pantalla)) {
+  while (escala > 1 &&
+         (kAmplePixels * escala > g_x.ample_pantalla || kAltPixels * escala > g_x.alt_pantalla)) {
     --escala;
   }
   ample = kAmplePixels * escala;

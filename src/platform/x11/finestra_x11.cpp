@@ -27,7 +27,7 @@ namespace {
 constexpr std::int32_t kUpdateWindowError = codi_plataforma("UPDATE_WINDOW_ERROR");
 
 struct fil_x11 {
-  std::atomic<int> despertador{-1};  // the eventfd; -1 until the window is open
+  std::atomic<int> despertador{-1};            // the eventfd; -1 until the window is open
   int ample = kAmplePixels, alt = kAltPixels;  // the window's size
   geometria geo;
   bool mida_demanada = false;  // the minimum size was asked for since the window last had it
@@ -90,8 +90,8 @@ void obrir_metode() {
   std::setlocale(LC_CTYPE, abans);
   if (g_fil.im == nullptr) return;
   const Window w = g_x.finestra.load();
-  g_fil.ic = XCreateIC(g_fil.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                       XNClientWindow, w, XNFocusWindow, w, nullptr);
+  g_fil.ic = XCreateIC(g_fil.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                       w, XNFocusWindow, w, nullptr);
   if (g_fil.ic == nullptr) return;
   long mascara = 0;
   XGetICValues(g_fil.ic, XNFilterEvents, &mascara, nullptr);

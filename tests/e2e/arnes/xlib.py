@@ -318,37 +318,18 @@ class Connection:
         return out
 
 
-# SDL's X11 backend takes a key's release as auto-repeat when a press of the same key follows
-# it within 2 ms of server time, and the program keeps a repeated press only while no other
-# waits: presses of one key closer than that are not all counted. 3.2 ms covers the 2 ms, the
-# rounding of both times to whole milliseconds and a coarse server clock.
-XTEST_GAP = 0.0032
-
-
-def xtest_keys(display, names, paced=None, gap=XTEST_GAP):
-    """Presses and releases each key (keysym names: "Left", "e", ...) through XTEST, in order.
-    The first `paced` presses (all of them when None) are sent so that no key is pressed again
-    within gap seconds of its release; the rest go out as fast as the server takes them (a
-    burst the program may count as repeats). Returns when the server has handled every one,
-    so that each press is on its way to the program. Much faster than xdotool, which waits for
-    the server after every event."""
+def xtest_keys(display, names):
+    """Presses and releases each key (keysym names: "Left", "e", ...) through XTEST, in order,
+    as fast as the server takes them: the program counts every press that follows a release as
+    a press of its own, however close. Returns when the server has handled every one, so that
+    each press is on its way to the program. Much faster than xdotool, which waits for the
+    server after every event."""
     with Connection(display) as c:
         codes = {name: c.keycode(name) for name in set(names)}
-        paced = len(names) if paced is None else min(paced, len(names))
-        released = {}  # keycode -> when the server had surely stamped its last release
         for i, name in enumerate(names):
-            code = codes[name]
-            if i < paced and code in released:
-                left = released[code] + gap - time.monotonic()
-                while left > 0:
-                    time.sleep(left)
-                    left = released[code] + gap - time.monotonic()
-            c.key_event(code, True, flush=False)
-            c.key_event(code, False, flush=False)
-            if i < paced:
-                c.sync()  # the release is stamped by now
-                released[code] = time.monotonic()
-            elif i % 256 == 0:
+            c.key_event(codes[name], True, flush=False)
+            c.key_event(codes[name], False, flush=False)
+            if i % 256 == 0:
                 c.flush()
         c.sync()
 
