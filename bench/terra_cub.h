@@ -1,5 +1,5 @@
 // The cube the floors draw: eight corners and twelve edges, turned in whole steps and seen in
-// perspective from a fixed eye. Shared by the SDL floor (terra.cpp) and the Win32 one
+// perspective from a fixed eye. Shared by the X11 floor (terra_x11.cpp) and the Win32 one
 // (terra_win32.cpp), so that the two draw the same picture.
 #pragma once
 

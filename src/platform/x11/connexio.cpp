@@ -77,10 +77,10 @@ bool sense_descriptors(int& error) {
 // A connection made on a thread of its own, whose standard error is its own too.
 struct intent {
   const char* nom = nullptr;
-  int canal = -1;               // where the connection's descriptor is sent back
-  bool a_part = false;          // the thread had a descriptor table of its own
+  int canal = -1;       // where the connection's descriptor is sent back
+  bool a_part = false;  // the thread had a descriptor table of its own
   Display* display = nullptr;
-  char captat[1024] = {};       // what the libraries wrote to standard error meanwhile
+  char captat[1024] = {};  // what the libraries wrote to standard error meanwhile
   bool sense_descriptors = false;
   int error = 0;
 };

@@ -130,7 +130,7 @@ void crear_finestra_x11(int& ample, int& alt) {
   g_icona[0] = kMidaIcona;
   g_icona[1] = kMidaIcona;
   for (int i = 0; i < kMidaIcona * kMidaIcona; ++i) {
-    const unsigned char* p = kIcona + 4 * i;
+    const unsigned char* p = kIcona + std::size_t{4} * static_cast<std::size_t>(i);
     g_icona[2 + i] = static_cast<long>((std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) |
                                        (std::uint32_t{p[1]} << 8) | p[2]);
   }
