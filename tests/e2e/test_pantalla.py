@@ -211,9 +211,15 @@ class FirstSize(unittest.TestCase):
                 finally:
                     arnes.libx11().XCloseDisplay(dpy)
                 self.assertEqual((at.width, at.height), (w, h))
-                # At the top left corner (where a window manager puts the title bar on the
-                # screen), whatever the screen's size.
-                self.assertEqual((at.x, at.y), (0, 0))
+                # Centred; at the top left corner of a screen smaller than it, where a window
+                # manager keeps the title bar on the screen.
+                sw, sh = (int(n) for n in screen.split("x")[:2])
+                self.assertEqual((at.x, at.y),
+                                 ((sw - w) // 2, (sh - h) // 2) if w <= sw and h <= sh else (0, 0))
+                hints = subprocess.run(["xprop", "-id", str(v.wid), "WM_NORMAL_HINTS"],
+                                       env=x.env(), stdout=subprocess.PIPE, check=True,
+                                       text=True).stdout
+                self.assertIn("user specified location: %d, %d" % (at.x, at.y), hints)
                 if screen.startswith("640"):
                     v.stop()
                     continue  # a window beyond the screen's edges cannot be read back

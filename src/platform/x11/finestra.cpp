@@ -81,11 +81,13 @@ void crear_finestra_x11(int& ample, int& alt) {
   ample = kAmplePixels * escala;
   alt = kAltPixels * escala;
 
-  char* noms[] = {const_cast<char*>("WM_PROTOCOLS"), const_cast<char*>("WM_DELETE_WINDOW"),
-                  const_cast<char*>("_NET_WM_NAME"), const_cast<char*>("UTF8_STRING"),
-                  const_cast<char*>("_NET_WM_PID"),  const_cast<char*>("_NET_WM_ICON")};
-  Atom atoms[6] = {};
-  XInternAtoms(d, noms, 6, False, atoms);  // one round trip for all
+  char* noms[] = {
+      const_cast<char*>("WM_PROTOCOLS"),        const_cast<char*>("WM_DELETE_WINDOW"),
+      const_cast<char*>("_NET_WM_NAME"),        const_cast<char*>("UTF8_STRING"),
+      const_cast<char*>("_NET_WM_PID"),         const_cast<char*>("_NET_WM_ICON"),
+      const_cast<char*>("_NET_WM_WINDOW_TYPE"), const_cast<char*>("_NET_WM_WINDOW_TYPE_NORMAL")};
+  Atom atoms[8] = {};
+  XInternAtoms(d, noms, 8, False, atoms);  // one round trip for all
   g_x.protocols = atoms[0];
   g_x.tancar = atoms[1];
 
@@ -94,7 +96,12 @@ void crear_finestra_x11(int& ample, int& alt) {
   at.border_pixel = g_x.valors[BLACK];
   at.event_mask =
       KeyPressMask | KeyReleaseMask | ExposureMask | StructureNotifyMask | FocusChangeMask;
-  const Window w = XCreateWindow(d, g_x.arrel, 0, 0, static_cast<unsigned>(ample),
+  // Centred on a screen that holds it (a window manager may place it elsewhere), else at the
+  // top left corner.
+  const bool cap = ample <= g_x.ample_pantalla && alt <= g_x.alt_pantalla;
+  const int x = cap ? (g_x.ample_pantalla - ample) / 2 : 0;
+  const int y = cap ? (g_x.alt_pantalla - alt) / 2 : 0;
+  const Window w = XCreateWindow(d, g_x.arrel, x, y, static_cast<unsigned>(ample),
                                  static_cast<unsigned>(alt), 0, CopyFromParent, InputOutput,
                                  CopyFromParent, CWBackPixel | CWBorderPixel | CWEventMask, &at);
   g_x.finestra = w;
@@ -104,20 +111,20 @@ void crear_finestra_x11(int& ample, int& alt) {
   XClassHint classe{const_cast<char*>(kAppId), const_cast<char*>(kAppId)};
   XSetClassHint(d, w, &classe);
   propietat(w, g_x.protocols, XA_ATOM, 32, &g_x.tancar, 1);
+  propietat(w, atoms[6], XA_ATOM, 32, &atoms[7], 1);  // _NET_WM_WINDOW_TYPE_NORMAL
   XSizeHints mida{};
-  mida.flags = PMinSize;
+  // The place chosen, which window managers keep to (a screen smaller than the window: its
+  // top left corner, the title bar on the screen).
+  mida.flags = PMinSize | USPosition | PPosition | PWinGravity;
+  mida.x = x;
+  mida.y = y;
+  mida.win_gravity = NorthWestGravity;
   mida.min_width = kAmplePixels;
   mida.min_height = kAltPixels;
-  if (ample > g_x.ample_pantalla || alt > g_x.alt_pantalla) {
-    // A screen smaller than the window: its top left corner, the title bar on the screen.
-    mida.flags |= USPosition | PPosition | PWinGravity;
-    mida.win_gravity = NorthWestGravity;
-  }
   XSetWMNormalHints(d, w, &mida);
   XWMHints wm{};
-  wm.flags = InputHint | StateHint;
+  wm.flags = InputHint;
   wm.input = True;
-  wm.initial_state = NormalState;
   XSetWMHints(d, w, &wm);
   // The process and its machine, by which a desktop (and xdotool) finds the window.
   const long pid = getpid();
