@@ -77,11 +77,13 @@ class RefusedAtStart(unittest.TestCase):
                  "protocol specified"),
                 ("a wrong cookie", guarded.display, wrong, [],
                  ": refused by the X server: Invalid MIT-MAGIC-COOKIE-1 key"),
-                ("no descriptor left", real.display, None, ["prlimit", "--nofile=4"],
-                 ": Too many open files"),
                 ("lost after the set-up", lost.display, None, [],
                  ": the X server closed the connection"),
             ]
+            # The sanitizers need descriptors of their own, and fail first without them.
+            if "ASAN_OPTIONS" not in os.environ:
+                cases.append(("no descriptor left", real.display, None,
+                              ["prlimit", "--nofile=4"], ": Too many open files"))
             for name, display, cookie, prefix, reason in cases:
                 with self.subTest(name):
                     env = dict(os.environ, DISPLAY=display, CUB_BACKEND="x11")
