@@ -92,7 +92,7 @@ void crear_finestra_x11(int& ample, int& alt) {
   g_x.tancar = atoms[1];
 
   XSetWindowAttributes at{};
-  at.background_pixel = g_x.valors[BLACK];
+  at.background_pixmap = None;  // black from the first picture on (finestra_x11.cpp)
   at.border_pixel = g_x.valors[BLACK];
   at.event_mask =
       KeyPressMask | KeyReleaseMask | ExposureMask | StructureNotifyMask | FocusChangeMask;
@@ -103,7 +103,7 @@ void crear_finestra_x11(int& ample, int& alt) {
   const int y = cap ? (g_x.alt_pantalla - alt) / 2 : 0;
   const Window w = XCreateWindow(d, g_x.arrel, x, y, static_cast<unsigned>(ample),
                                  static_cast<unsigned>(alt), 0, CopyFromParent, InputOutput,
-                                 CopyFromParent, CWBackPixel | CWBorderPixel | CWEventMask, &at);
+                                 CopyFromParent, CWBackPixmap | CWBorderPixel | CWEventMask, &at);
   g_x.finestra = w;
 
   XStoreName(d, w, "cub");

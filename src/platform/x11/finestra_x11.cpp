@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/colors.h"
 #include "platform/lliurament.h"
 #include "platform/platform.h"
 #include "platform/posix/acabar.h"
@@ -155,6 +156,12 @@ void tractar(XEvent& ev) {
       std::memset(g_fil.premudes, 0, sizeof g_fil.premudes);  // their releases go elsewhere
       return;
     case Expose:
+      if (!g_fil.exposada) {
+        // The window has no background until it is shown: mapping it paints nothing, so a
+        // compositor's first frame of it is its first picture.
+        XSetWindowBackground(g_x.display, w, g_x.valors[BLACK]);
+        XClearWindow(g_x.display, w);
+      }
       g_fil.exposada = true;
       g_fil.tot = true;
       return;
