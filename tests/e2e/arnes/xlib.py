@@ -11,9 +11,9 @@ import time
 from .pictures import Picture
 
 KEY_PRESS, KEY_RELEASE = 2, 3  # event types
-_MAP_NOTIFY, _CLIENT_MESSAGE = 19, 33
+_MAP_NOTIFY, _CONFIGURE_NOTIFY, _CLIENT_MESSAGE = 19, 22, 33
 _KEY_PRESS_MASK, _KEY_RELEASE_MASK = 1 << 0, 1 << 1
-_SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+_STRUCTURE_NOTIFY_MASK, _SUBSTRUCTURE_NOTIFY_MASK = 1 << 17, 1 << 19
 _Z_PIXMAP = 2
 _ALL_PLANES = ctypes.c_ulong(-1).value
 
@@ -69,9 +69,19 @@ class _XClientMessageEvent(ctypes.Structure):
                 ("l", ctypes.c_long * 5)]
 
 
+class _XConfigureEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("event", ctypes.c_ulong),
+                ("window", ctypes.c_ulong), ("x", ctypes.c_int), ("y", ctypes.c_int),
+                ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("above", ctypes.c_ulong),
+                ("override_redirect", ctypes.c_int)]
+
+
 class _XEvent(ctypes.Union):
     _fields_ = [("type", ctypes.c_int), ("xkey", _XKeyEvent), ("xmap", _XMapEvent),
-                ("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+                ("xclient", _XClientMessageEvent), ("xconfigure", _XConfigureEvent),
+                ("pad", ctypes.c_long * 24)]
 
 
 class _XErrorEvent(ctypes.Structure):
@@ -332,6 +342,24 @@ def xtest_keys(display, names):
             if i % 256 == 0:
                 c.flush()
         c.sync()
+
+
+def announce_screen_size(display, width, height):
+    """Tells the clients that watch the root window that the screen is now width x height, as
+    the X server does when RandR resizes it (Xvfb's RandR cannot resize its screen)."""
+    x11 = libx11()
+    dpy = open_display(display)
+    try:
+        root = x11.XDefaultRootWindow(dpy)
+        ev = _XEvent()
+        ev.xconfigure.type = _CONFIGURE_NOTIFY
+        ev.xconfigure.event = ev.xconfigure.window = root
+        ev.xconfigure.width, ev.xconfigure.height = width, height
+        if not x11.XSendEvent(dpy, root, 0, _STRUCTURE_NOTIFY_MASK, ctypes.byref(ev)):
+            raise RuntimeError("XSendEvent failed")
+        x11.XSync(dpy, 0)
+    finally:
+        x11.XCloseDisplay(dpy)
 
 
 class WindowCloser:
