@@ -1,7 +1,7 @@
 """Display servers that take the connection and then never answer: a Unix socket that accepts
 and reads nothing, or a proxy to a real X server that passes on the set-up reply and nothing
-after it; and the same socket answering at once with given bytes, or closing. Each runs on
-daemon threads until stopped."""
+after it (or closes the connection there); and the same socket answering at once with given
+bytes, or closing. Each runs on daemon threads until stopped."""
 
 import os
 import socket
@@ -14,17 +14,20 @@ class StallingServer:
     connection is passed on to it, and the server's answer only up to the end of its set-up
     reply; without, nothing is ever answered."""
 
-    def __init__(self, path=None, forward_to=None, answer=None):
+    def __init__(self, path=None, forward_to=None, answer=None, close_after_setup=False):
         """path None: an X display's sockets, on the first number from 600 whose socket file and
         abstract socket none holds (self.display names it once started). Xlib tries the
         abstract one first, and abstract sockets belong to the network namespace, not the file
         system: a number whose abstract socket another server holds (from outside a chroot,
         say) would reach that server instead. answer: bytes sent on each connection as soon as
-        the client has written anything, then closed; b"" closes it at once."""
+        the client has written anything, then closed; b"" closes it at once.
+        close_after_setup: the proxy closes the connection once the set-up reply is passed on,
+        as a server lost during the start."""
         self.path = path
         self.answer = answer
         self.display = None
         self.forward_to = forward_to
+        self.close_after_setup = close_after_setup
         self.held = []
         self.sock = None
         self.abstract = None
@@ -135,6 +138,9 @@ class StallingServer:
             head = self._read(src, 8)
             (words,) = struct.unpack("=H", head[6:8])
             dst.sendall(head + self._read(src, 4 * words))
+            if self.close_after_setup:
+                dst.shutdown(socket.SHUT_RDWR)
+                return
             while src.recv(65536):
                 pass
         except OSError:
