@@ -401,14 +401,18 @@ class XWayland(unittest.TestCase):
     def test_the_close_button_of_westons_frame_ends_with_status_0(self):
         trace, calls = start_trace()
         expected = picture_of_calls(calls)
-        with Weston(xwayland=True) as w, WestonViewer(config.cub, w, xwayland=True) as v:
+        # The desktop shell: the window at a place of its own in weston's frame. (The kiosk
+        # shell centres an X window at the size of its first picture and leaves it there when
+        # it fills the output afterwards, its close button off the output.)
+        with Weston(xwayland=True, shell="desktop") as w, \
+                WestonViewer(config.cub, w, xwayland=True) as v:
             v.start()
             self.assertEqual(v.wait_settled(), trace)
             # The frame may come before the window in it: the picture shows once both are up.
-            v.wait_picture(lambda p: locate(p, expected, (1,)) is not None)
-            # The kiosk shell gives the window the whole output; the frame's close button is
-            # at the right end of its title bar.
-            w.click(w.size[0] - 21, 13)
+            x, y, _ = locate(v.wait_picture(lambda p: locate(p, expected, (1,)) is not None),
+                             expected, (1,))
+            # The frame's close button is at the right end of its title bar, above the window.
+            w.click(x + 801 - 14, y - 13)
             self.assertEqual(v.wait_exit(5), 0)
             self.assertEqual(v.stdout(), trace)
             self.assertEqual(v.stderr(), b"")
