@@ -25,6 +25,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/citar.h"
 #include "platform/colors.h"
 #include "platform/lliurament.h"
 #include "platform/platform.h"
@@ -106,12 +107,15 @@ imatge g_mostrada;
 
 std::uint32_t g_valors[16];  // each colour as an XRGB8888 pixel
 
+// The compositor's name quoted for the messages, its control bytes shown.
+char g_citat[kMidaMotiu] = {};
+
 // libwayland's own lines would break the one line a failure writes: the failure says it.
 void silenci(const char* /*format*/, va_list /*args*/) {}
 
 [[noreturn]] void perduda() {
-  acabar_ara(1, "cub: WINDOW_ALREADY_CLOSED: lost the connection to the Wayland compositor \"",
-             g_w.nom, "\"\n");
+  acabar_ara(1, "cub: WINDOW_ALREADY_CLOSED: lost the connection to the Wayland compositor ",
+             g_citat, "\n");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -521,7 +525,7 @@ void desfer() {
 }
 
 std::int32_t fallar(char* motiu, std::size_t n, const char* format, const char* detall) {
-  std::snprintf(motiu, n, format, g_w.nom, detall);
+  std::snprintf(motiu, n, format, g_citat, detall);
   desfer();
   return kWindowNotOpen;
 }
@@ -605,6 +609,7 @@ std::int32_t obrir(char* motiu, std::size_t n) {
   const char* nom = std::getenv("WAYLAND_DISPLAY");
   std::snprintf(g_w.nom, sizeof g_w.nom, "%s",
                 nom != nullptr && nom[0] != '\0' ? nom : "wayland-0");
+  citar(g_citat, sizeof g_citat, g_w.nom);
   anunciar_pantalla(finestra_compartida(), g_w.nom);
   g_w.display = wl_display_connect(nullptr);
   if (g_w.display == nullptr) {
@@ -612,7 +617,7 @@ std::int32_t obrir(char* motiu, std::size_t n) {
     // A relative name lies in the runtime folder, which libwayland does not name.
     const char* carpeta = std::getenv("XDG_RUNTIME_DIR");
     const bool sense_carpeta = g_w.nom[0] != '/' && (carpeta == nullptr || carpeta[0] == '\0');
-    return fallar(motiu, n, "cannot connect to the Wayland compositor \"%s\": %s",
+    return fallar(motiu, n, "cannot connect to the Wayland compositor %s: %s",
                   sense_carpeta ? "XDG_RUNTIME_DIR is not set" : std::strerror(error));
   }
   if (!teclat_obrir(motiu, n)) {
@@ -629,27 +634,26 @@ std::int32_t obrir(char* motiu, std::size_t n) {
     char detall[96];
     std::snprintf(detall, sizeof detall, "%d more descriptors than the limit leaves: %s",
                   kDescriptorsLliures, std::strerror(errno));
-    return fallar(motiu, n, "the window on the Wayland compositor \"%s\" needs %s", detall);
+    return fallar(motiu, n, "the window on the Wayland compositor %s needs %s", detall);
   }
   g_w.registry = wl_display_get_registry(g_w.display);
   wl_registry_add_listener(g_w.registry, &kRegistre, nullptr);
   // The globals, then what they say of themselves (the outputs' modes and scales, the seat).
   if (wl_display_roundtrip(g_w.display) < 0 || wl_display_roundtrip(g_w.display) < 0) {
-    return fallar(motiu, n, "the Wayland compositor \"%s\" broke the connection: %s",
-                  error_connexio());
+    return fallar(motiu, n, "the Wayland compositor %s broke the connection: %s", error_connexio());
   }
   const char* falta = g_w.compositor == nullptr ? "wl_compositor 4"
                       : g_w.shm == nullptr      ? "wl_shm"
                       : g_w.wm_base == nullptr  ? "xdg_wm_base"
                                                 : nullptr;
   if (falta != nullptr) {
-    return fallar(motiu, n, "the Wayland compositor \"%s\" has no %s", falta);
+    return fallar(motiu, n, "the Wayland compositor %s has no %s", falta);
   }
   g_w.surface = wl_compositor_create_surface(g_w.compositor);
   wl_surface_add_listener(g_w.surface, &kSurface, nullptr);
   if (!toplevel_libdecor()) {
     if (wl_display_get_error(g_w.display) != 0) {
-      return fallar(motiu, n, "the Wayland compositor \"%s\" broke the connection: %s",
+      return fallar(motiu, n, "the Wayland compositor %s broke the connection: %s",
                     error_connexio());
     }
     if (g_w.frame != nullptr) libdecor_frame_unref(g_w.frame);
@@ -661,11 +665,11 @@ std::int32_t obrir(char* motiu, std::size_t n) {
   // The window's size comes with its first configure, before any buffer may go.
   while (!g_w.configurada) {
     if (wl_display_dispatch(g_w.display) < 0) {
-      return fallar(motiu, n, "the Wayland compositor \"%s\" broke the connection: %s",
+      return fallar(motiu, n, "the Wayland compositor %s broke the connection: %s",
                     error_connexio());
     }
     if (g_w.error_decor) {
-      return fallar(motiu, n, "the Wayland compositor \"%s\" cannot show a window: %s",
+      return fallar(motiu, n, "the Wayland compositor %s cannot show a window: %s",
                     "it lacks what libdecor needs");
     }
   }

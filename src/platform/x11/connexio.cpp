@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/citar.h"
 #include "platform/estat.h"
 #include "platform/posix/acabar.h"
 #include "platform/x11/x11.h"
@@ -23,16 +24,15 @@ connexio_x11 g_x;
 
 namespace {
 
-// The display's name as DISPLAY gives it, escaped, for the messages.
+// The display's name as DISPLAY gives it, quoted for the messages.
 char g_nom[kMidaMotiu] = {};
 
 int servidor_perdut(Display* /*d*/) {
   if (!g_x.oberta) {
-    acabar_ara(1, "cub: WINDOW_NOT_OPEN in CreateGraphWindow: cannot open display \"", g_nom,
-               "\": the X server closed the connection\n");
+    acabar_ara(1, "cub: WINDOW_NOT_OPEN in CreateGraphWindow: cannot open display ", g_nom,
+               ": the X server closed the connection\n");
   }
-  acabar_ara(1, "cub: WINDOW_ALREADY_CLOSED: lost the connection to the X server \"", g_nom,
-             "\"\n");
+  acabar_ara(1, "cub: WINDOW_ALREADY_CLOSED: lost the connection to the X server ", g_nom, "\n");
 }
 
 // The decimal text of n, into text (at least 12 bytes).
@@ -201,7 +201,7 @@ bool connectar_x11(char* motiu, std::size_t n) {
     std::snprintf(motiu, n, "no display: DISPLAY is not set");
     return false;
   }
-  escapar(nom, std::strlen(nom), g_nom, sizeof g_nom);
+  citar(g_nom, sizeof g_nom, nom);
   anunciar_pantalla(finestra_compartida(), nom);
   XSetIOErrorHandler(servidor_perdut);
   XSetErrorHandler(error_x);
@@ -211,7 +211,7 @@ bool connectar_x11(char* motiu, std::size_t n) {
   g_x.display = i.display;
   if (g_x.display != nullptr) return true;
   if (i.sense_descriptors) {
-    std::snprintf(motiu, n, "cannot open display \"%s\": %s", g_nom, std::strerror(i.error));
+    std::snprintf(motiu, n, "cannot open display %s: %s", g_nom, std::strerror(i.error));
     return false;
   }
   char* captat = i.captat;
@@ -219,12 +219,12 @@ bool connectar_x11(char* motiu, std::size_t n) {
   std::size_t m = std::strlen(captat);
   while (m > 0 && (captat[m - 1] == '\n' || captat[m - 1] == '\r' || captat[m - 1] == ' ')) --m;
   if (m == 0) {
-    std::snprintf(motiu, n, "cannot open display \"%s\"", g_nom);
+    std::snprintf(motiu, n, "cannot open display %s", g_nom);
     return false;
   }
   char motiu_servidor[kMidaMotiu];
   escapar(captat, m, motiu_servidor, sizeof motiu_servidor);
-  std::snprintf(motiu, n, "cannot open display \"%s\": refused by the X server: %s", g_nom,
+  std::snprintf(motiu, n, "cannot open display %s: refused by the X server: %s", g_nom,
                 motiu_servidor);
   return false;
 }
