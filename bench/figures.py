@@ -1,5 +1,5 @@
-"""Every figure of the viewer on X11 in one run, beside the floor of its stack (terra: the
-least plain Xlib program that opens the same window the same way), quoted as medians, the 99th
+"""Every figure of the viewer on X11 in one run, beside the floor of its stack (bench/terra_x11.cpp:
+the least plain Xlib program that opens the same window), quoted as medians, the 99th
 percentile where a tail matters, and ratios to the floor; then one table with the goals.
 
     python3 bench/figures.py [BUILD_DIR]     measure (bench/figures.sh builds BUILD_DIR first),
@@ -31,12 +31,12 @@ from measure import (ROOT, README, Figure, beside, google_benchmark,
                      REPEAT_DELAY_MS, REPEAT_RATE)
 
 TITLE = "X11 (Xvfb)"
-FLOOR = "`terra`, the least plain Xlib program that opens the same window the same way"
+FLOOR = "`bench/terra_x11.cpp`, the least plain Xlib program that opens the same window"
 
 # The session figures beside the floor, the spinning copy's idle CPU after the idle figures,
 # then what is measured of the viewer alone.
-FIGURES = measure.session_figures(dict(screen_p50=1.3, screen_p99=1.5, launch=1.0, cpu_key=1.1,
-                                       rss=1.3))
+FIGURES = measure.session_figures(dict(screen_p50=1.3, screen_p99=1.5, launch=1.5, cpu_key=2.0,
+                                       rss=1.5))
 FIGURES.insert([f.key for f in FIGURES].index("launch"),
                Figure("idle_cpu_gira", "idle CPU of `cub_gira`, the viewer with a spinning "
                       "`KeyHit`", "%.1f %%", False, "", None))

@@ -149,6 +149,18 @@ def peak_rss_mb(pid):
         return int(re.search(r"VmHWM:\s+(\d+) kB", f.read()).group(1)) / 1024
 
 
+def shared_libraries(pid):
+    """The shared libraries the program has mapped: the distinct files named *.so or *.so.N
+    in its memory map."""
+    names = set()
+    with open("/proc/%d/maps" % pid) as f:
+        for line in f:
+            parts = line.split(None, 5)
+            if len(parts) == 6 and re.search(r"\.so(\.[0-9.]+)?$", parts[5].strip()):
+                names.add(parts[5].strip())
+    return len(names)
+
+
 def threads(pid):
     return len(os.listdir("/proc/%d/task" % pid))
 
@@ -452,6 +464,7 @@ def session(path, idle_s, presses, rng, stage=X11, env=None, focus=False):
                 (r["latencies"], r["torn"], r["cpu_key"], r["polls"], r["rectangle"],
                  r["threads_key"]) = key_presses(c, v, a, presses, rng)
             r["rss"] = peak_rss_mb(v.pid)
+            r["libs"] = shared_libraries(v.pid)
             r["threads"] = threads(v.pid)
             r["status"] = end_with_s(v, c)
     return r
@@ -564,6 +577,7 @@ def beside(runs, results, a="cub", b="floor"):
     both("map_frame", 1000)
     both("cpu_key", 1000)
     both("rss", note="max %.1f" % max(r["rss"] for r in runs[a]))
+    both("libs")
     both("threads")
 
 
@@ -605,6 +619,7 @@ def session_figures(goals):
                None),
         Figure("cpu_key", "CPU per arrow key, every thread", "%.2f ms", True, *ratio("cpu_key")),
         Figure("rss", "peak resident memory (VmHWM)", "%.1f MB", True, *ratio("rss")),
+        Figure("libs", "shared libraries mapped", "%d", True, "", None),
         Figure("threads", "threads", "%d", False, "", None),
     ]
 

@@ -33,7 +33,7 @@ class Flood(WithXvfb):
                 # At the console no timer runs: the presses may take as long as they take.
                 v.wait_output(lambda out: out.endswith(X_PROMPT))
                 t = time.monotonic()
-                xtest_keys(self.x.display, names, paced=CAPACITY)
+                xtest_keys(self.x.display, names)
                 sent = time.monotonic() - t
                 # The server has handled every press; the window thread has taken them all once
                 # the program has stopped using CPU time.

@@ -2,7 +2,8 @@
 8, 15, 16, 24 and 30 it opens and shows exactly the picture drawn, in the nearest colours the
 depth holds. DISPLAY=:N.1 opens it on screen 1. The window is not made smaller than the
 picture, and a huge one costs no more memory than one of the picture's size and still shows
-the picture.
+the picture. It opens at the desktop's scale (Xft.dpi, GDK_SCALE) where the screen holds it,
+and at the top left corner of a screen smaller than it.
 
 The window's pixels are read with XGetImage and turned into colours through the window's own
 visual or colour map (arnes.window_picture), as ImageMagick does not read every depth's dumps
@@ -173,6 +174,60 @@ class WindowSize(unittest.TestCase):
                     print("%dx%d: peak memory %d kB (%d kB at 801x601)" % (w, h, peak, before),
                           file=sys.stderr)
                     self.assertLess(peak - before, 8 * 1024)
+
+
+class FirstSize(unittest.TestCase):
+
+    def test_the_window_opens_at_the_desktops_whole_scale_that_the_screen_holds(self):
+        picture = picture_of_calls(start_picture())
+        # (name, screen, the root's resources, GDK_SCALE, the window's size and place)
+        cases = [
+            ("no scale asked", "2600x2000x24", None, None, (801, 601)),
+            ("Xft.dpi 192", "2600x2000x24", "Xft.dpi:\t192\n", None, (1602, 1202)),
+            ("Xft.dpi 200 among others", "2600x2000x24",
+             "Xft.antialias:\t1\nXft.dpi:\t200\nXft.hinting:\t1\n", None, (1602, 1202)),
+            ("Xft.dpi 288 on a screen that holds 2", "2000x1500x24", "Xft.dpi:\t288\n", None,
+             (1602, 1202)),
+            ("Xft.dpi 192 on a screen that holds 1", "1280x1024x24", "Xft.dpi:\t192\n", None,
+             (801, 601)),
+            ("GDK_SCALE 2", "2600x2000x24", None, "2", (1602, 1202)),
+            ("a screen smaller than the window", "640x480x24", None, None, (801, 601)),
+        ]
+        for name, screen, resources, gdk, (w, h) in cases:
+            with self.subTest(name), Xvfb(screen) as x:
+                if resources is not None:
+                    subprocess.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
+                                    "RESOURCE_MANAGER", resources], env=x.env(), check=True)
+                env = x.env()
+                env.pop("GDK_SCALE", None)
+                if gdk is not None:
+                    env["GDK_SCALE"] = gdk
+                v = Viewer(config.cub, x.display, env=env)
+                self.addCleanup(v.stop)
+                wait_window(v)
+                dpy = arnes.open_display(x.display)
+                try:
+                    at = arnes.window_attributes(dpy, v.wid)
+                finally:
+                    arnes.libx11().XCloseDisplay(dpy)
+                self.assertEqual((at.width, at.height), (w, h))
+                # Centred; at the top left corner of a screen smaller than it, where a window
+                # manager keeps the title bar on the screen.
+                sw, sh = (int(n) for n in screen.split("x")[:2])
+                self.assertEqual((at.x, at.y),
+                                 ((sw - w) // 2, (sh - h) // 2) if w <= sw and h <= sh else (0, 0))
+                hints = subprocess.run(["xprop", "-id", str(v.wid), "WM_NORMAL_HINTS"],
+                                       env=x.env(), stdout=subprocess.PIPE, check=True,
+                                       text=True).stdout
+                self.assertIn("user specified location: %d, %d" % (at.x, at.y), hints)
+                if screen.startswith("640"):
+                    v.stop()
+                    continue  # a window beyond the screen's edges cannot be read back
+                # Crisp: each picture pixel a square of whole window pixels.
+                expected = picture.scaled(w // 801)
+                shot = wait_window_picture(v, lambda p: p.crop(0, 0, w, h) == expected)
+                self.assertEqual(shot.crop(0, 0, w, h), expected)
+                v.stop()
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 """End to end: the X server killed under the running program (idle, blinking for `e`, turning
 for `g`) ends it with status 1, a message naming the lost server and the trace whole up to a
-line end; and the choice of window system at start: a value that names none refused at once,
+line end; a server that refuses the connection or is lost at the start, in one line with its
+reason; and the choice of window system at start: a value that names none refused at once,
 both named when neither opens, a broken Wayland display handing over to X11."""
 
 import os
@@ -13,6 +14,7 @@ import unittest
 import arnes
 from arnes import (ANSWERS, A, E, G, Viewer, Xvfb, blinking, config, fake_session, idle,
                      trace_prefix_problem, turning)
+from arnes.stalling import StallingServer
 
 
 # (name, what to do before the kill, the same session's keys and standard input on the fake)
@@ -48,6 +50,57 @@ class LostServer(unittest.TestCase):
                 out = v.stdout()
                 self.assertNotEqual(out, b"")
                 self.assertIsNone(trace_prefix_problem(out, whole))
+
+
+class RefusedAtStart(unittest.TestCase):
+
+    def test_a_server_that_refuses_or_is_lost_at_the_start_gives_one_line_with_the_reason(self):
+        # The X libraries print a refusal's reason and end at a lost connection by themselves;
+        # the program gives one line of its own instead, with the server's reason.
+        d = tempfile.mkdtemp()
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", d]))
+        cookies, none, wrong = (os.path.join(d, n) for n in ("server", "none", "wrong"))
+        open(none, "wb").close()
+        with Xvfb() as real, Xvfb(auth=cookies) as guarded:
+            for path, display in ((cookies, guarded.display), (wrong, guarded.display)):
+                subprocess.run(["xauth", "-f", path, "add", display, ".",
+                                subprocess.run(["mcookie"], stdout=subprocess.PIPE, text=True,
+                                               check=True).stdout.strip()],
+                               check=True, stderr=subprocess.DEVNULL)
+            lost = StallingServer(forward_to="/tmp/.X11-unix/X" + real.display.lstrip(":"),
+                                  close_after_setup=True)
+            lost.start()
+            self.addCleanup(lost.stop)
+            # (name, DISPLAY, XAUTHORITY, the command's prefix, what follows the display's name)
+            cases = [
+                ("no cookie", guarded.display, none, [],
+                 ": refused by the X server: Authorization required, but no authorization "
+                 "protocol specified"),
+                ("a wrong cookie", guarded.display, wrong, [],
+                 ": refused by the X server: Invalid MIT-MAGIC-COOKIE-1 key"),
+                ("lost after the set-up", lost.display, None, [],
+                 ": the X server closed the connection"),
+            ]
+            # The sanitizers need descriptors of their own, and fail first without them.
+            if "ASAN_OPTIONS" not in os.environ:
+                cases.append(("no descriptor left", real.display, None,
+                              ["prlimit", "--nofile=4"], ": Too many open files"))
+            for name, display, cookie, prefix, reason in cases:
+                with self.subTest(name):
+                    env = dict(os.environ, DISPLAY=display, CUB_BACKEND="x11")
+                    env.pop("WAYLAND_DISPLAY", None)
+                    if cookie is not None:
+                        env["XAUTHORITY"] = cookie
+                    t = time.monotonic()
+                    r = subprocess.run(prefix + [config.cub], stdin=subprocess.DEVNULL,
+                                       capture_output=True, env=env, timeout=30)
+                    print("%s: status %d, %.3f s after the launch"
+                          % (name, r.returncode, time.monotonic() - t), file=sys.stderr)
+                    self.assertEqual(r.returncode, 1)
+                    self.assertEqual(r.stderr.decode(),
+                                     'cub: WINDOW_NOT_OPEN in CreateGraphWindow: cannot open '
+                                     'display "%s"%s\n' % (display, reason))
+                    self.assertEqual(r.stdout, b"")
 
 
 NOT_OPEN = "cub: WINDOW_NOT_OPEN in CreateGraphWindow: "

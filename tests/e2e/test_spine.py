@@ -159,5 +159,29 @@ class LargerWindow(unittest.TestCase):
                     self.assertEqual(shot.count_non_black(), expected.count_non_black())
 
 
+class ScreenChange(unittest.TestCase):
+
+    def test_a_window_on_a_screen_that_grows_scales_up_once_the_screen_holds_it(self):
+        _, calls = start_up()
+        picture = picture_of_calls(calls)
+        with Xvfb("2600x2000x24") as x:
+            v = Viewer(config.cub, x.display)
+            self.addCleanup(v.stop)
+            v.start()
+            # (the screen's size announced, the whole factor the 1700 x 1300 window then shows)
+            for (sw, sh), factor in (((1280, 1024), 1), ((2600, 2000), 2), ((1600, 1200), 1)):
+                with self.subTest(screen=(sw, sh)):
+                    arnes.announce_screen_size(x.display, sw, sh)
+                    v.resize(1700, 1300)
+                    expected = picture.scaled(factor)
+                    left, top = (1700 - expected.width) // 2, (1300 - expected.height) // 2
+
+                    def shows_it(p):
+                        return p.crop(left, top, expected.width, expected.height) == expected
+
+                    shot = v.wait_picture(shows_it)
+                    self.assertEqual(shot.count_non_black(), expected.count_non_black())
+
+
 if __name__ == "__main__":
     arnes.main()

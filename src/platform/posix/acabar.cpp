@@ -16,6 +16,7 @@
 namespace {
 
 std::atomic<bool> g_acabant{false};
+std::atomic<int> g_error_guardat{-1};
 
 // How long the end waits for a block of the trace in flight, and for its message to go.
 constexpr long kEsperaBlocMs = 200;
@@ -90,6 +91,10 @@ void escriure_missatge(const char* text, std::size_t n) {
 
 }  // namespace
 
+void guardar_error_estandard(int fd) {
+  g_error_guardat = fd;
+}
+
 bool acabant() {
   return g_acabant;
 }
@@ -99,6 +104,8 @@ void acabar_ara(int estat, const char* a, const char* b, const char* c, const ch
   if (g_acabant.exchange(true)) {
     for (;;) pause();
   }
+  const int guardat = g_error_guardat.load();
+  if (guardat >= 0) dup2(guardat, 2);
   esperar_bloc();
   char text[512];
   std::size_t n = 0;

@@ -11,5 +11,9 @@
 [[noreturn]] void acabar_ara(int estat, const char* a = "", const char* b = "", const char* c = "",
                              const char* d = "", const char* e = "");
 
+// While a library's own writes to standard error are caught elsewhere for a moment, the real
+// standard error is kept in fd, and an end meanwhile puts it back first; -1 once it is back.
+void guardar_error_estandard(int fd);
+
 // True once acabar_ara has begun: a signal handler that would end the program leaves it be.
 bool acabant();

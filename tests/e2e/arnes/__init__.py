@@ -42,8 +42,8 @@ from .sessions import (arrow_commands, blinking, fake_session, idle, picture_of_
                        trace_prefix_problem, turning)
 from .process import Started, kill, terminate
 from .viewer import PipeReader, Viewer, xwd
-from .xlib import (KEY_PRESS, KEY_RELEASE, XTEST_GAP, Connection, WindowCloser, libx11, libxtst,
-                   open_display, window_attributes, window_picture, xtest_keys)
+from .xlib import (KEY_PRESS, KEY_RELEASE, Connection, WindowCloser, announce_screen_size,
+                   libx11, libxtst, open_display, window_attributes, window_picture, xtest_keys)
 from .weston import Weston, WestonViewer, locate
 from .xvfb import WithXvfb, Xvfb
 
@@ -57,7 +57,8 @@ __all__ = [
     "trace_prefix_problem", "turning",
     "Started", "kill", "terminate",
     "PipeReader", "Viewer", "xwd",
-    "KEY_PRESS", "KEY_RELEASE", "XTEST_GAP", "Connection", "WindowCloser", "libx11", "libxtst",
+    "KEY_PRESS", "KEY_RELEASE", "Connection", "WindowCloser", "announce_screen_size", "libx11",
+    "libxtst",
     "open_display", "window_attributes", "window_picture", "xtest_keys",
     "Weston", "WestonViewer", "locate",
     "WithXvfb", "Xvfb",

@@ -1,6 +1,6 @@
 """Display servers that take the connection and then never answer: a Unix socket that accepts
 and reads nothing, or a proxy to a real X server that passes on the set-up reply and nothing
-after it. Each runs on daemon threads until stopped."""
+after it (or closes the connection there). Each runs on daemon threads until stopped."""
 
 import os
 import socket
@@ -13,12 +13,14 @@ class StallingServer:
     connection is passed on to it, and the server's answer only up to the end of its set-up
     reply; without, nothing is ever answered."""
 
-    def __init__(self, path=None, forward_to=None):
-        """path None: an X display's socket, on the first number from 600 that none holds
+    def __init__(self, path=None, forward_to=None, close_after_setup=False):
+        """close_after_setup: the proxy closes the connection once the set-up reply is passed
+        on, as a server lost during the start. path None: an X display's socket, on the first number from 600 that none holds
         (self.display names it once started)."""
         self.path = path
         self.display = None
         self.forward_to = forward_to
+        self.close_after_setup = close_after_setup
         self.held = []
         self.sock = None
 
@@ -99,6 +101,9 @@ class StallingServer:
             head = self._read(src, 8)
             (words,) = struct.unpack("=H", head[6:8])
             dst.sendall(head + self._read(src, 4 * words))
+            if self.close_after_setup:
+                dst.shutdown(socket.SHUT_RDWR)
+                return
             while src.recv(65536):
                 pass
         except OSError:

@@ -11,9 +11,9 @@ import time
 from .pictures import Picture
 
 KEY_PRESS, KEY_RELEASE = 2, 3  # event types
-_MAP_NOTIFY, _CLIENT_MESSAGE = 19, 33
+_MAP_NOTIFY, _CONFIGURE_NOTIFY, _CLIENT_MESSAGE = 19, 22, 33
 _KEY_PRESS_MASK, _KEY_RELEASE_MASK = 1 << 0, 1 << 1
-_SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+_STRUCTURE_NOTIFY_MASK, _SUBSTRUCTURE_NOTIFY_MASK = 1 << 17, 1 << 19
 _Z_PIXMAP = 2
 _ALL_PLANES = ctypes.c_ulong(-1).value
 
@@ -69,9 +69,19 @@ class _XClientMessageEvent(ctypes.Structure):
                 ("l", ctypes.c_long * 5)]
 
 
+class _XConfigureEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("event", ctypes.c_ulong),
+                ("window", ctypes.c_ulong), ("x", ctypes.c_int), ("y", ctypes.c_int),
+                ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("above", ctypes.c_ulong),
+                ("override_redirect", ctypes.c_int)]
+
+
 class _XEvent(ctypes.Union):
     _fields_ = [("type", ctypes.c_int), ("xkey", _XKeyEvent), ("xmap", _XMapEvent),
-                ("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+                ("xclient", _XClientMessageEvent), ("xconfigure", _XConfigureEvent),
+                ("pad", ctypes.c_long * 24)]
 
 
 class _XErrorEvent(ctypes.Structure):
@@ -318,39 +328,38 @@ class Connection:
         return out
 
 
-# SDL's X11 backend takes a key's release as auto-repeat when a press of the same key follows
-# it within 2 ms of server time, and the program keeps a repeated press only while no other
-# waits: presses of one key closer than that are not all counted. 3.2 ms covers the 2 ms, the
-# rounding of both times to whole milliseconds and a coarse server clock.
-XTEST_GAP = 0.0032
-
-
-def xtest_keys(display, names, paced=None, gap=XTEST_GAP):
-    """Presses and releases each key (keysym names: "Left", "e", ...) through XTEST, in order.
-    The first `paced` presses (all of them when None) are sent so that no key is pressed again
-    within gap seconds of its release; the rest go out as fast as the server takes them (a
-    burst the program may count as repeats). Returns when the server has handled every one,
-    so that each press is on its way to the program. Much faster than xdotool, which waits for
-    the server after every event."""
+def xtest_keys(display, names):
+    """Presses and releases each key (keysym names: "Left", "e", ...) through XTEST, in order,
+    as fast as the server takes them: the program counts every press that follows a release as
+    a press of its own, however close. Returns when the server has handled every one, so that
+    each press is on its way to the program. Much faster than xdotool, which waits for the
+    server after every event."""
     with Connection(display) as c:
         codes = {name: c.keycode(name) for name in set(names)}
-        paced = len(names) if paced is None else min(paced, len(names))
-        released = {}  # keycode -> when the server had surely stamped its last release
         for i, name in enumerate(names):
-            code = codes[name]
-            if i < paced and code in released:
-                left = released[code] + gap - time.monotonic()
-                while left > 0:
-                    time.sleep(left)
-                    left = released[code] + gap - time.monotonic()
-            c.key_event(code, True, flush=False)
-            c.key_event(code, False, flush=False)
-            if i < paced:
-                c.sync()  # the release is stamped by now
-                released[code] = time.monotonic()
-            elif i % 256 == 0:
+            c.key_event(codes[name], True, flush=False)
+            c.key_event(codes[name], False, flush=False)
+            if i % 256 == 0:
                 c.flush()
         c.sync()
+
+
+def announce_screen_size(display, width, height):
+    """Tells the clients that watch the root window that the screen is now width x height, as
+    the X server does when RandR resizes it (Xvfb's RandR cannot resize its screen)."""
+    x11 = libx11()
+    dpy = open_display(display)
+    try:
+        root = x11.XDefaultRootWindow(dpy)
+        ev = _XEvent()
+        ev.xconfigure.type = _CONFIGURE_NOTIFY
+        ev.xconfigure.event = ev.xconfigure.window = root
+        ev.xconfigure.width, ev.xconfigure.height = width, height
+        if not x11.XSendEvent(dpy, root, 0, _STRUCTURE_NOTIFY_MASK, ctypes.byref(ev)):
+            raise RuntimeError("XSendEvent failed")
+        x11.XSync(dpy, 0)
+    finally:
+        x11.XCloseDisplay(dpy)
 
 
 class WindowCloser:

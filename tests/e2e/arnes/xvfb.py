@@ -24,11 +24,13 @@ def x11_only(environ):
 class Xvfb(Started):
     """Its own Xvfb on a free display number (Xvfb picks it and reports it), stopped at exit."""
 
-    def __init__(self, screen="1024x768x24", timeout=10, without=()):
+    def __init__(self, screen="1024x768x24", timeout=10, without=(), auth=None):
         """screen: "WxHxD", or a tuple of them for a server of several screens; without: the
-        names of extensions the server leaves out ("MIT-SHM")."""
+        names of extensions the server leaves out ("MIT-SHM"); auth: a file of the cookies
+        the server takes (it then refuses a client without one)."""
         self.screens = (screen,) if isinstance(screen, str) else tuple(screen)
         self.without = tuple(without)
+        self.auth = auth
         self.timeout = timeout
         self.proc = None
         self.display = None
@@ -39,6 +41,8 @@ class Xvfb(Started):
             args = ["Xvfb", "-displayfd", str(w), "-nolisten", "tcp", "-noreset"]
             for i, screen in enumerate(self.screens):
                 args += ["-screen", str(i), screen]
+            if self.auth is not None:
+                args += ["-auth", self.auth]
             for name in self.without:
                 args += ["-extension", name]
             self.proc = subprocess.Popen(args, pass_fds=(w,), stdin=subprocess.DEVNULL,
