@@ -313,6 +313,10 @@ class Weston:
             # its focused client.
             subprocess.run(["xdotool", "windowfocus", "--sync", str(self.output)],
                            env=self.x.env(), check=True)
+            # The pointer out of the output: weston draws the cursor of the client under it a
+            # little after the client's first frame, which would count as a frame of its own.
+            subprocess.run(["xdotool", "mousemove", "--sync", "1020", "760"], env=self.x.env(),
+                           check=True)
         except BaseException:
             self.__exit__()
             raise
@@ -333,6 +337,7 @@ class Weston:
     def program(self, env):
         e = dict(os.environ if env is None else env, XDG_RUNTIME_DIR=self.runtime,
                  WAYLAND_DISPLAY=WESTON_SOCKET, CUB_BACKEND="wayland")
+        e.pop("DISPLAY", None)
         return None, e
 
     def prepare(self, c):

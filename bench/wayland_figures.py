@@ -1,8 +1,8 @@
-"""The viewer's figures on Wayland, beside the least plain `wl_shm` program that shows the same
-window there (terra_wayland).
-Each session runs under a weston of its own, nested in an Xvfb (its X11 backend, pixman, the
-kiosk shell, one output of the viewer's size), the programs' sessions interleaved, measured as
-bench/measure.py measures on X11: the picture is weston's output window, so a figure includes
+"""The viewer's figures on Wayland, beside the least plain libwayland-client program that
+opens its window the same way (bench/terra_wayland.cpp: libdecor's title bar, two wl_shm
+buffers, a wireframe cube drawn again on each arrow). Each session runs under a weston of its own, nested in an Xvfb (its X11 backend, pixman, the
+kiosk shell, one output of the viewer's size, the pointer out of it), the programs' sessions
+interleaved, measured as bench/measure.py measures on X11: the picture is weston's output window, so a figure includes
 weston's composing and its repaint clock. Nothing here is asserted: the figures are printed,
 and saved to BUILD_DIR/wayland.json for the README.
 
@@ -20,10 +20,11 @@ import measure
 from measure import ROOT
 
 TITLE = "Wayland (weston nested in Xvfb)"
-FLOOR = "`terra_wayland`, the least plain `wl_shm` program that shows the same window there"
+FLOOR = ("`bench/terra_wayland.cpp`, the least plain libwayland-client program with libdecor's "
+         "title bar and two wl_shm buffers")
 SAVED = os.path.join(ROOT, "build", "figures", "wayland.json")
-FIGURES = measure.session_figures(dict(screen_p50=1.3, screen_p99=1.5, launch=1.0, cpu_key=1.1,
-                                       rss=1.3))
+FIGURES = measure.session_figures(dict(screen_p50=1.3, screen_p99=1.5, launch=1.5, cpu_key=1.5,
+                                       rss=1.5))
 ROUNDS = 3
 PRESSES = 60
 IDLE_S = 10.0

@@ -1,6 +1,7 @@
 """Display servers that take the connection and then never answer: a Unix socket that accepts
 and reads nothing, or a proxy to a real X server that passes on the set-up reply and nothing
-after it (or closes the connection there). Each runs on daemon threads until stopped."""
+after it (or closes the connection there); and the same socket answering at once with given
+bytes, or closing. Each runs on daemon threads until stopped."""
 
 import os
 import socket
@@ -13,11 +14,14 @@ class StallingServer:
     connection is passed on to it, and the server's answer only up to the end of its set-up
     reply; without, nothing is ever answered."""
 
-    def __init__(self, path=None, forward_to=None, close_after_setup=False):
-        """close_after_setup: the proxy closes the connection once the set-up reply is passed
-        on, as a server lost during the start. path None: an X display's socket, on the first number from 600 that none holds
-        (self.display names it once started)."""
+    def __init__(self, path=None, forward_to=None, close_after_setup=False, answer=None):
+        """path None: an X display's socket, on the first number from 600 that none holds
+        (self.display names it once started). close_after_setup: the proxy closes the
+        connection once the set-up reply is passed on, as a server lost during the start.
+        answer: bytes sent on each connection as soon as the client has written anything, then
+        closed; b"" closes it at once."""
         self.path = path
+        self.answer = answer
         self.display = None
         self.forward_to = forward_to
         self.close_after_setup = close_after_setup
@@ -65,13 +69,26 @@ class StallingServer:
                 c, _ = self.sock.accept()
             except OSError:
                 return
+            if self.answer == b"":
+                c.close()
+                continue
             self.held.append(c)
-            if self.forward_to is not None:
+            if self.answer is not None:
+                threading.Thread(target=self._answer, args=(c,), daemon=True).start()
+            elif self.forward_to is not None:
                 s = socket.socket(socket.AF_UNIX)
                 s.connect(self.forward_to)
                 self.held.append(s)
                 threading.Thread(target=self._pass, args=(c, s), daemon=True).start()
                 threading.Thread(target=self._set_up_only, args=(s, c), daemon=True).start()
+
+    def _answer(self, c):
+        try:
+            c.recv(65536)
+            c.sendall(self.answer)
+            c.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            return
 
     @staticmethod
     def _pass(src, dst):

@@ -15,12 +15,15 @@ socket, mode 0700) and its own Xvfb, so that tests may run side by side.
     with Weston(xwayland=True) as w, WestonViewer(config.cub, w, xwayland=True) as v:
         ...                       # the program as an X client of weston's XWayland
 
-Weston(size=(W, H), shell="kiosk"|"desktop", xwayland=False): the output is W x H; the kiosk
-shell shows every window full-screen, the desktop shell at a place of its own with the
-window's own title bar (drawn by libdecor's plugin) and a black background. Attributes:
+Weston(size=(W, H), shell="kiosk"|"desktop", xwayland=False, scale=1, headless=False): the
+output is W x H (at scale, W x H units of scale x scale pixels each); the kiosk shell shows
+every window full-screen, the desktop shell at a place of its own with the window's own title
+bar (drawn by libdecor's plugin) and a black background. headless: weston's headless backend
+instead, with no X server and no seat (no keys, no output() to read; scene_graph() tells what
+it shows). Attributes:
 display (the Xvfb's X display), wid (the output's X window there), socket (WAYLAND_DISPLAY),
 runtime_dir, xwayland_display (":N" with xwayland, else None). Methods: env(xwayland=False)
-(natively no DISPLAY, the program's own choice; with xwayland DISPLAY its XWayland and
+(natively CUB_BACKEND=wayland and no DISPLAY; with xwayland DISPLAY its XWayland and
 CUB_BACKEND=x11), output() (the output as a Picture, the parked pointer's corner black),
 keys(*names), click(x, y), park_pointer(), kill() (a lost compositor), log().
 WestonViewer(path, weston, xwayland=False, ...) is a Viewer whose start() waits for the first
@@ -70,8 +73,11 @@ class Weston(Started):
     """weston nested in an Xvfb of its own, with a runtime directory of its own; stopped, and
     the directory removed, at exit."""
 
-    def __init__(self, size=(1024, 768), shell="kiosk", xwayland=False, timeout=20):
+    def __init__(self, size=(1024, 768), shell="kiosk", xwayland=False, timeout=20, scale=1,
+                 headless=False):
         self.size = tuple(size)
+        self.scale = scale
+        self.headless = headless
         self.shell = shell
         self.xwayland = xwayland
         self.timeout = timeout
@@ -88,24 +94,32 @@ class Weston(Started):
     def start(self):
         w, h = self.size
         try:
-            # Room right of and below the output for the pointer, which weston would draw.
-            self.xvfb = Xvfb(screen="%dx%dx24" % (w + 32, h + 32))
-            self.xvfb.start()
-            self.display = self.xvfb.display
+            if not self.headless:
+                # Room right of and below the output for the pointer, which weston would draw.
+                self.xvfb = Xvfb(screen="%dx%dx24" % (w * self.scale + 32, h * self.scale + 32))
+                self.xvfb.start()
+                self.display = self.xvfb.display
             self.runtime_dir = tempfile.mkdtemp(prefix="cub-weston-")  # mode 0700
             os.chmod(self.runtime_dir, 0o700)
             ini = os.path.join(self.runtime_dir, "weston.ini")
             with open(ini, "w") as f:
                 f.write(_DESKTOP_INI if self.shell == "desktop" else _KIOSK_INI)
             self._log = os.path.join(self.runtime_dir, "weston.log")
-            args = ["weston", "--backend=x11-backend.so", "--use-pixman",
+            backend = "headless" if self.headless else "x11"
+            args = ["weston", "--backend=%s-backend.so" % backend, "--use-pixman",
                     "--shell=%s-shell.so" % self.shell, "--socket=" + self.socket,
                     "--width=%d" % w, "--height=%d" % h, "--config=" + ini,
                     "--log=" + self._log]
             if self.xwayland:
                 args.append("--xwayland")
+            if self.scale != 1:
+                args.append("--scale=%d" % self.scale)
+            if self.headless:
+                args.append("--debug")  # weston-debug's scene graph
             env = dict(os.environ)
-            env["DISPLAY"] = self.display
+            env.pop("DISPLAY", None)
+            if self.display is not None:
+                env["DISPLAY"] = self.display
             env["XDG_RUNTIME_DIR"] = self.runtime_dir
             for name in ("WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SDL_VIDEODRIVER", "CUB_BACKEND"):
                 env.pop(name, None)
@@ -126,7 +140,8 @@ class Weston(Started):
                     self.wid = self.xwayland_display = None
                     os.unlink(self._log)
             # Keys go to the output's window whatever lies under the pointer.
-            self._xdotool("windowfocus", "--sync", str(self.wid))
+            if not self.headless:
+                self._xdotool("windowfocus", "--sync", str(self.wid))
         except BaseException:
             self.stop()
             raise
@@ -152,7 +167,8 @@ class Weston(Started):
                     if self.xwayland_display[1:] in taken:
                         raise _NumberTaken("weston's XWayland took a display number another X "
                                            "server holds: %s" % log[-500:])
-            if (self.wid is not None and (not self.xwayland or self.xwayland_display)
+            if ((self.wid is not None or self.headless)
+                    and (not self.xwayland or self.xwayland_display)
                     and _accepts(path)):
                 return
             if time.monotonic() > end:
@@ -204,8 +220,16 @@ class Weston(Started):
             e["CUB_BACKEND"] = "x11"
         else:
             e.pop("DISPLAY", None)
-            e.pop("CUB_BACKEND", None)
+            e["CUB_BACKEND"] = "wayland"
         return e
+
+    def scene_graph(self):
+        """What weston shows, as its debug stream's scene graph tells it (headless only: weston
+        runs with --debug)."""
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime_dir, WAYLAND_DISPLAY=self.socket)
+        r = subprocess.run(["weston-debug", "scene-graph"], env=env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10)
+        return r.stdout.decode(errors="replace")
 
     def _xdotool(self, *args):
         subprocess.run(["xdotool"] + list(args), env=self.xvfb.env(), check=True,
@@ -217,7 +241,7 @@ class Weston(Started):
         the window under it there: in that corner, which output() shows black. The pointer
         enters the window at the corner (an entry carries its place; a motion inside is
         sometimes missed) and leaves it again. The window lies at the Xvfb's top left."""
-        w, h = self.size
+        w, h = self.size[0] * self.scale, self.size[1] * self.scale
         for x, y, pause in ((w + 16, h + 16, 0.05), (w - 1, h - 1, 0.1), (w + 16, h + 16, 0.1)):
             self._xdotool("mousemove", "--sync", str(x), str(y))
             time.sleep(pause)
@@ -346,7 +370,11 @@ class WestonViewer(Viewer):
                 self._check_running("before its first frame")
             except RuntimeError as e:
                 raise RuntimeError("%s; weston's log ends: %s" % (e, self.weston.log()[-3000:]))
-            if self.weston.output().data.strip(b"\0"):
+            if self.weston.headless:
+                # No output to read: the window is there once weston's scene graph holds it.
+                if "top-level window 'cub'" in self.weston.scene_graph():
+                    return self
+            elif self.weston.output().data.strip(b"\0"):
                 self.weston.park_pointer()
                 return self
             if time.monotonic() > end:
