@@ -165,15 +165,6 @@ def threads(pid):
     return len(os.listdir("/proc/%d/task" % pid))
 
 
-def shared_libraries(pid):
-    """How many shared libraries the process has mapped (the files of /proc/PID/maps named
-    like one)."""
-    with open("/proc/%d/maps" % pid) as f:
-        return len({line.split(None, 5)[5].strip() for line in f
-                    if len(line.split(None, 5)) == 6
-                    and re.search(r"\.so(\.[0-9.]+)?$", line.strip())})
-
-
 def end_with_s(v, c, tries=3):
     """Presses S (shift and s) through XTEST on connection c, waits for the program to end;
     returns its exit status. Under Wine a key sent right after the focus may come before Wine
@@ -480,7 +471,6 @@ def session(path, idle_s, presses, rng, stage=X11, env=None, focus=False):
             r["rss"] = peak_rss_mb(v.pid)
             r["libs"] = shared_libraries(v.pid)
             r["threads"] = threads(v.pid)
-            r["libs"] = shared_libraries(v.pid)
             r["status"] = end_with_s(v, c)
     return r
 
@@ -594,7 +584,6 @@ def beside(runs, results, a="cub", b="floor"):
     both("rss", note="max %.1f" % max(r["rss"] for r in runs[a]))
     both("libs")
     both("threads")
-    both("libs")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -637,7 +626,6 @@ def session_figures(goals):
         Figure("rss", "peak resident memory (VmHWM)", "%.1f MB", True, *ratio("rss")),
         Figure("libs", "shared libraries mapped", "%d", True, "", None),
         Figure("threads", "threads", "%d", False, "", None),
-        Figure("libs", "shared libraries mapped", "%d", True, "", None),
     ]
 
 

@@ -1,6 +1,6 @@
 // The cube the floors draw: eight corners and twelve edges, turned in whole steps and seen in
-// perspective from a fixed eye. Shared by the floors of every platform (terra_win32.cpp and the
-// plain Xlib and wl_shm ones), so that they all draw the same picture.
+// perspective from a fixed eye. Shared by the floors (terra_x11.cpp, terra_wayland.cpp and
+// terra_win32.cpp), so that they all draw the same picture.
 #pragma once
 
 #include <cmath>

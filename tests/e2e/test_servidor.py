@@ -1,6 +1,7 @@
 """End to end: the X server killed under the running program (idle, blinking for `e`, turning
 for `g`) ends it with status 1, a message naming the lost server and the trace whole up to a
-line end; and the choice of window system at start: a value that names none refused at once,
+line end; a server that refuses the connection or is lost at the start, in one line with its
+reason; and the choice of window system at start: a value that names none refused at once,
 both named when neither opens, a broken Wayland display handing over to X11."""
 
 import os
