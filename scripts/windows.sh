@@ -14,7 +14,8 @@ cmake --preset release -DCUB_TESTS=ON >/dev/null
 cmake --build --preset release
 
 # The tests run one at a time (the preset says so): under Wine, the runtime's tmpfile() now and
-# then gives two processes the same file.
+# then gives two processes the same file. A test that fails runs once more (the preset again):
+# now and then Wine ends a program it starts at once, with no output and a failure.
 cmake --preset windows-tests >/dev/null
 cmake --build --preset windows-tests
 ctest --preset windows-tests
