@@ -37,6 +37,7 @@ test=(
   x11-apps
   x11-utils
   x11-xserver-utils
+  xauth             # the e2e tests' X server that refuses a client without its cookie
   imagemagick
   python3
   time
