@@ -51,3 +51,20 @@ char* citar(char* desti, std::size_t n, const char* text) {
   desti[fet] = '\0';
   return desti;
 }
+
+char* escapar(char* desti, std::size_t n, const char* text, std::size_t llargada) {
+  if (n == 0) return desti;
+  std::size_t fet = 0;
+  for (std::size_t i = 0; i < llargada; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (fet + mida(c) >= n) break;
+    if (planer(c)) {
+      desti[fet++] = static_cast<char>(c);
+    } else {
+      std::snprintf(desti + fet, 5, "\\x%02X", c);
+      fet += 4;
+    }
+  }
+  desti[fet] = '\0';
+  return desti;
+}

@@ -42,4 +42,28 @@ TEST(Citar, ControlBytesAreEscapedAndALongNameIsCutKeepingTheClosingQuote) {
   }
 }
 
+// A server's reason inside a message: the same bytes shown, no quotes, cut at a whole escape.
+TEST(Escapar, AReasonIsShownAsCitarShowsItWithoutQuotesOrMark) {
+  struct cas_escapar {
+    const char* nom;
+    const char* text;
+    std::size_t llargada, room;
+    const char* escapat;
+  };
+  const cas_escapar casos[] = {
+      {"plain", "Invalid key", 11, 64, "Invalid key"},
+      {"only the length given", "Invalid key", 7, 64, "Invalid"},
+      {"control bytes and a quote", "a\r\n\"b", 5, 64, "a\\x0D\\x0A\\x22b"},
+      {"an escape is never split", "ab\x1b", 3, 6, "ab"},
+      {"cut at the room", "abcdef", 6, 4, "abc"},
+  };
+  for (const cas_escapar& c : casos) {
+    SCOPED_TRACE(c.nom);
+    char desti[64];
+    std::memset(desti, 'Z', sizeof desti);
+    EXPECT_EQ(escapar(desti, c.room, c.text, c.llargada), desti);
+    EXPECT_STREQ(desti, c.escapat);
+  }
+}
+
 }  // namespace

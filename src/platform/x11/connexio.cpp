@@ -181,20 +181,6 @@ void obrir_captant(intent& i) {
 
 }  // namespace
 
-void escapar(const char* font, std::size_t n, char* text, std::size_t cap) {
-  std::size_t j = 0;
-  for (std::size_t i = 0; i < n && j + 5 < cap; ++i) {
-    const auto b = static_cast<unsigned char>(font[i]);
-    if (b < 0x20 || b == 0x7f) {
-      std::snprintf(text + j, cap - j, "\\x%02X", b);
-      j += 4;
-    } else {
-      text[j++] = static_cast<char>(b);
-    }
-  }
-  text[j] = '\0';
-}
-
 bool connectar_x11(char* motiu, std::size_t n) {
   const char* nom = std::getenv("DISPLAY");
   if (nom == nullptr || nom[0] == '\0') {
@@ -223,7 +209,7 @@ bool connectar_x11(char* motiu, std::size_t n) {
     return false;
   }
   char motiu_servidor[kMidaMotiu];
-  escapar(captat, m, motiu_servidor, sizeof motiu_servidor);
+  escapar(motiu_servidor, sizeof motiu_servidor, captat, m);
   std::snprintf(motiu, n, "cannot open display %s: refused by the X server: %s", g_nom,
                 motiu_servidor);
   return false;

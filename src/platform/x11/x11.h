@@ -46,7 +46,3 @@ void crear_finestra_x11(int& ample, int& alt);
 
 // Shows the window rectangle d of the picture im placed by g (not flushed).
 void presentar_x11(const imatge& im, const geometria& g, const rect_finestra& d);
-
-// The text of n (a server's reason), escaped where it has control bytes (\xNN), into text (of cap
-// bytes); names are quoted by citar.
-void escapar(const char* font, std::size_t n, char* text, std::size_t cap);
