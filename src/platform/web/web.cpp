@@ -9,6 +9,7 @@
 
 #include <chrono>
 
+#include "platform/crides.h"
 #include "platform/estat.h"
 #include "platform/lliurament.h"
 #include "platform/platform.h"
@@ -39,25 +40,23 @@ EM_ASYNC_JS(void, pagina_esperar_entrada, (), {
 });
 // clang-format on
 
-namespace {
-
 // The picture drawn, the one handed over and the presses, as a real backend keeps them; one
 // thread uses them, so their locks never wait.
-estat_finestra& finestra() {
+estat_finestra& finestra_compartida() {
   static estat_finestra e;
   return e;
 }
+
+namespace {
 
 // The picture the canvas shows, as palette indices: the page turns the rows that changed into
 // colours.
 imatge g_mostrada;
 
-ritme_consultes g_ritme;
-
 // The system stops drawing to wait: the canvas gets what changed, at once, so a key's new
 // picture is there by the browser's next frame.
 void lliurar() {
-  estat_finestra& e = finestra();
+  estat_finestra& e = finestra_compartida();
   if (!e.oberta) return;
   lliurar_imatge(e);
   const rectangle r = prendre_imatge(e, g_mostrada);
@@ -71,7 +70,8 @@ void recollir() {
   int n = 0;
   do {
     n = pagina_tecles(codis, 64);
-    for (int i = 0; i < n; ++i) cua_posar(finestra().cua, codis[i] & 255, codis[i] >= 256);
+    for (int i = 0; i < n; ++i)
+      cua_posar(finestra_compartida().cua, codis[i] & 255, codis[i] >= 256);
   } while (n == 64);
 }
 
@@ -87,25 +87,21 @@ int plat_executar(int (*entrada)()) {
 }
 
 std::int32_t CreateGraphWindow(std::int32_t /*mode*/) {
-  estat_finestra& e = finestra();
+  estat_finestra& e = finestra_compartida();
   if (e.oberta) return kWindowAlreadyOpen;
   e.oberta = true;
   return 0;
 }
 
-std::int32_t GetDLLVersion() {
-  return 5;
-}
-
 std::int32_t KeyHit() {
-  estat_finestra& e = finestra();
+  estat_finestra& e = finestra_compartida();
   if (!e.oberta) return kWindowNotOpen;
   lliurar();
   recollir();
   if (cua_mida(e.cua) == 0) {
     const auto ara = std::chrono::steady_clock::now();
-    if (!espera_consulta(g_ritme, ara)) {
-      consulta_buida(g_ritme, ara);
+    if (!espera_consulta(ritme_sistema(), ara)) {
+      consulta_buida(ritme_sistema(), ara);
       return 0;
     }
     // The browser has the thread until a press comes: no frame or timer runs meanwhile.
@@ -114,28 +110,17 @@ std::int32_t KeyHit() {
       recollir();
     }
   }
-  altra_crida(g_ritme);
+  altra_crida(ritme_sistema());
   return 1;
 }
 
 std::int32_t GetKey() {
-  estat_finestra& e = finestra();
-  altra_crida(g_ritme);
+  estat_finestra& e = finestra_compartida();
+  altra_crida(ritme_sistema());
   if (!e.oberta) return kWindowNotOpen;
   recollir();
   if (cua_mida(e.cua) == 0) return kWaitFailedError;  // no press to take
   return cua_treure(e.cua);
-}
-
-std::int32_t DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                      std::int32_t color) {
-  estat_finestra& e = finestra();
-  altra_crida(g_ritme);
-  if (!e.oberta) return kWindowNotOpen;
-  if (color < 0 || color > 15) return kInvalidColorValue;
-  rasteritzar(e.dibuix, x1, y1, x2, y2, static_cast<std::uint8_t>(color));
-  marcar_segment(e.dibuixat, x1, y1, x2, y2);
-  return 0;
 }
 
 void plat_mostrar() {
@@ -144,26 +129,8 @@ void plat_mostrar() {
 
 void plat_pausa(std::int32_t ms) {
   lliurar();
-  altra_crida(g_ritme);
+  altra_crida(ritme_sistema());
   pagina_pausa(ms);
-}
-
-// The canvas is the picture's size; the font is the classic console cell, as on the desktop.
-std::int32_t GetWindowWidth() {
-  return finestra().oberta ? kAmplePixels : kWindowNotOpen;
-}
-std::int32_t GetWindowHeight() {
-  return finestra().oberta ? kAltPixels : kWindowNotOpen;
-}
-std::int32_t GetFontWidth() {
-  return finestra().oberta ? 8 : kWindowNotOpen;
-}
-std::int32_t GetFontHeight() {
-  return finestra().oberta ? 16 : kWindowNotOpen;
-}
-
-const char* plat_motiu() {
-  return "";
 }
 
 // The console's read waits here. Standard input is the page's input line, a device that says
